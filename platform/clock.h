@@ -1,0 +1,30 @@
+// The session's own date and time. Setting the date changes the session's
+// clock, never the host's; a test or a headless run fixes the clock, and then it
+// moves only when the program waits (virtual time).
+#pragma once
+
+#include <cstdint>
+
+namespace plat::clock {
+
+struct DateTime {
+  int year = 1991, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+DateTime Now();
+int SetDate(int year, int month, int day);  // DOS rules: 1980-2099, a real day; 0 or 1 (bad date)
+int SetTime(int hour, int minute, int second, int hundredths);
+// Seconds since midnight, as the BIOS timer counts them.
+double Timer();
+// The day of the week of a date, 0 = Sunday.
+int Weekday(int year, int month, int day);
+
+// Fixes the clock at a moment: it then advances only through Advance (headless runs).
+void Fix(const DateTime& moment);
+bool IsFixed();
+void Advance(int64_t milliseconds);
+// Waits: a real sleep, or virtual time moving on when the clock is fixed.
+void Sleep(int64_t milliseconds);
+
+}  // namespace plat::clock

@@ -1,0 +1,152 @@
+// DOS services of the emulated workstation: drives mapped to host directories,
+// DOS path names, the current drive and directories, find first / find next,
+// file and directory operations with DOS rules, and DOS error codes.
+//
+// The drive map and the current drive and directories live in the session
+// memory, so they pass from program to program as they do on one DOS machine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat::dos {
+
+// DOS error codes (int 21h).
+enum Error : int {
+  kOk = 0,
+  kInvalidFunction = 1,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInvalidDrive = 15,
+  kNotSameDevice = 17,
+  kNoMoreFiles = 18,
+  kFileExists = 80,
+};
+
+// A critical error (drive not ready and the like) comes back from a guarded call
+// as 256 x its critical-error code: drive not ready (code 2) gives 512.
+constexpr int kCriticalDriveNotReady = 2 * 256;
+
+// File attributes of find first.
+constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
+                  kAttrVolume = 0x08, kAttrDirectory = 0x10, kAttrArchive = 0x20;
+
+// --- drives and directories -------------------------------------------------
+
+// Maps a drive letter to a host directory ("" unmaps it). Launcher and tests.
+void MapDrive(char letter, const std::string& hostDirectory);
+// The host directory of a drive, "" when the drive is not mapped.
+std::string DriveRoot(char letter);
+
+char CurrentDrive();                 // 'A'..'Z'
+int SetCurrentDrive(char letter);    // kInvalidDrive for an unmapped drive
+// Current directory of a drive (0 = current drive), "\" for its root, else
+// "\KST\XTRIEVE": upper case, no trailing backslash.
+std::string CurrentDirectory(char drive = 0);
+// CHDIR: the path may carry a drive; only that drive's directory changes.
+int ChangeDirectory(const std::string& dosPath);
+
+// The absolute form of a DOS path: drive, colon, "\"-rooted path, upper case,
+// "." and ".." resolved, trailing blanks of name parts and a trailing "." dropped.
+std::string FullPath(const std::string& dosPath);
+
+// Translates a DOS path to the host path: every existing component is found
+// case-insensitively; components that do not exist yet take their upper-case
+// DOS form. Returns kOk, kPathNotFound (a directory on the way is missing),
+// kInvalidDrive or the critical-error result for a drive whose directory is gone.
+int ToHost(const std::string& dosPath, std::string& hostPath);
+
+// True when name is a valid DOS file name (8.3, no wildcard, no path). File
+// names typed by an operator are checked with it.
+bool IsValidFileName(const std::string& name);
+
+// --- find first / find next ---------------------------------------------------
+
+// The find data as DOS fills it (43 bytes): bytes 0-20 the search state, 21 the
+// attribute, 22-23 time, 24-25 date, 26-29 size, 30-42 the name + NUL.
+constexpr std::size_t kFindDataSize = 43;
+constexpr std::size_t kFindAttribute = 21, kFindTime = 22, kFindDate = 24, kFindSize = 26,
+                      kFindName = 30;
+
+// Attribute 0 finds normal files only; hidden, system and directory bits add
+// those entries. Names come in a stable order. findData must hold at least 43
+// bytes; it is enlarged when shorter. Result kOk, kFileNotFound, kPathNotFound,
+// kNoMoreFiles or a critical-error result.
+int FindFirst(const std::string& specification, uint8_t attributes, std::string& findData);
+int FindNext(std::string& findData);
+
+// --- files and directories ----------------------------------------------------
+
+int MakeDirectory(const std::string& dosPath);
+int RemoveDirectory(const std::string& dosPath);
+// Deletes the matching normal files; a wildcard is allowed in the last part.
+int DeleteFiles(const std::string& dosSpecification);
+// Fails with kFileExists when the target exists, kAccessDenied when the file is
+// open at any workstation, kNotSameDevice across drives.
+int Rename(const std::string& from, const std::string& to);
+bool Exists(const std::string& dosPath);
+
+// Marks a host file as open by this process until the mark is destroyed; any
+// process of any session can see the mark (it goes with the process's death).
+class OpenMark {
+ public:
+  OpenMark() = default;
+  explicit OpenMark(const std::string& hostPath);
+  OpenMark(OpenMark&& other) noexcept;
+  OpenMark& operator=(OpenMark&& other) noexcept;
+  OpenMark(const OpenMark&) = delete;
+  OpenMark& operator=(const OpenMark&) = delete;
+  ~OpenMark();
+
+ private:
+  int fd_ = -1;
+};
+bool IsOpenAnywhere(const std::string& hostPath);
+
+// A random-access file of fixed records, as BASIC's OPEN ... FOR RANDOM.
+class RandomFile {
+ public:
+  RandomFile() = default;
+  RandomFile(const RandomFile&) = delete;
+  RandomFile& operator=(const RandomFile&) = delete;
+  ~RandomFile();
+  // create: make the file when it does not exist (else kFileNotFound).
+  int Open(const std::string& dosPath, std::size_t recordLength, bool create);
+  // Record numbers count from 1. Reading past the end is an error (kNoMoreFiles);
+  // a short last record is padded with NULs.
+  int Read(long record, std::string& data);
+  int Write(long record, const std::string& data);  // padded or cut to the record length
+  long Records() const;
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::size_t length_ = 0;
+  OpenMark mark_;
+};
+
+// Sequential input that splits items as BASIC's INPUT # did: items end at a
+// comma or a line end, leading blanks are skipped, a quoted item runs to its
+// closing quote, a Ctrl-Z ends the file.
+class SequentialInput {
+ public:
+  int Open(const std::string& dosPath);
+  bool AtEnd() const;
+  // The next item; false at the end of the file.
+  bool ReadItem(std::string& item);
+  // LINE INPUT #: the rest of the line without its CR LF.
+  bool ReadLine(std::string& line);
+
+ private:
+  std::string data_;
+  std::size_t pos_ = 0;
+};
+
+// BASIC error numbers that the programs show for DOS errors.
+int BasicErrorFor(int dosError);  // 53 file not found, 76 path not found, 58 exists, 75 access, ...
+
+}  // namespace plat::dos

@@ -1,0 +1,32 @@
+// The BIOS keyboard of the emulated workstation: every key as its scan code and
+// character (US layout), through the BIOS type-ahead buffer in the session
+// memory (0040:001A-003D), so keys typed ahead pass from program to program.
+//
+// Keys come from the terminal, decoded from the sequences of the common
+// terminals, or in a headless run from the key script named by KST_KEYS.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat::kbd {
+
+struct Key {
+  uint8_t character = 0;  // 0 for an extended key
+  uint8_t scan = 0;
+  bool operator==(const Key&) const = default;
+};
+
+// int 16h function 0: waits for a key; the screen is brought up to date first.
+Key Wait();
+// int 16h function 1: whether a key waits, without taking it.
+bool Peek(Key& key);
+// Peek and take: the waiting key, or false when none waits.
+bool ReadNoWait(Key& key);
+// Discards every key waiting in the buffer.
+void Flush();
+
+// The BIOS key text of a key: the character, or NUL + scan code.
+std::string KeyText(const Key& key);
+
+}  // namespace plat::kbd

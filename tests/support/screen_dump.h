@@ -1,0 +1,27 @@
+// A screen dumped by a headless run: the 4000 bytes of the page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kst::test {
+
+class Screen {
+ public:
+  Screen() = default;
+  explicit Screen(std::string cells) : cells_(std::move(cells)) {}
+  static Screen Load(const std::string& path);  // empty screen when the file is missing
+  bool Empty() const { return cells_.size() != 4000; }
+  // Characters from (row, column), counted from 1, as raw bytes.
+  std::string Text(int row, int column, int length) const;
+  std::string Row(int row) const { return Text(row, 1, 80); }
+  uint8_t Attr(int row, int column) const;
+  // The whole screen as 25 lines of text, for failure messages.
+  std::string Show() const;
+  const std::string& Cells() const { return cells_; }
+
+ private:
+  std::string cells_;
+};
+
+}  // namespace kst::test
