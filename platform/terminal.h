@@ -15,10 +15,24 @@ namespace plat::term {
 // B000:0000 in mode 7).
 uint32_t VideoAddress();
 
+// The BIOS video state (int 10h): mode, and the cursor of page 0 with rows and
+// columns counted from 0; a start line with bit 5 set hides the cursor.
+uint8_t VideoMode();
+void SetCursorPosition(int row, int column);
+void GetCursorPosition(int& row, int& column);
+void SetCursorShape(uint8_t startLine, uint8_t endLine);
+
 // Brings the terminal up to date with video memory and the BIOS cursor. The
 // terminal is taken over (raw mode, no echo, no flow control, no signal keys)
 // on the first call and put back at every exit, including signals.
 void Refresh();
+
+// The launcher holds the terminal (alternate screen) for the whole session;
+// programs of a session then only switch the keyboard modes. A program without
+// a session takes the alternate screen itself and, when it leaves it, prints
+// the lines it wrote by teletype so that its messages stay readable.
+void BeginSession();
+void EndSession();
 
 // Hands the terminal to a child process and takes it back afterwards.
 void Suspend();

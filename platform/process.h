@@ -1,0 +1,39 @@
+// Starting programs: the DOS way of naming them, run directly (never through a
+// shell), with the master environment as their environment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// A DOS command line split as COMMAND.COM splits it: "KUPLAY/T /P" is the
+// program "KUPLAY" with the tail "/T /P".
+struct CommandLine {
+  std::string program;
+  std::string tail;
+};
+CommandLine SplitCommandLine(const std::string& line);
+
+// The program's file: the name as given when it has an extension, else .COM,
+// .EXE, .BAT in that order; in the current directory, then in each directory of
+// the master environment's PATH. Returns the DOS path, "" when none exists.
+std::string FindProgram(const std::string& program);
+
+// The command tail of this process, as the launcher passed it.
+std::string CommandTail(int argc, char** argv);
+
+// The variables of the DOS master environment, "NAME=value" each.
+std::vector<std::string> MasterEnvironment();
+
+// Runs a command line as a child process, the terminal handed over and taken
+// back, and waits for it. Returns its exit status, or -1 with error set.
+int RunCommand(const std::string& line, std::string& error);
+
+// Starts a program of the suite in this process's place; the common variables
+// given are kept for it (LoadFrameCommon). Returns only on failure.
+int ChainTo(const std::string& program, const std::string& frameCommon, std::string& error);
+void SaveFrameCommon(const std::string& bytes);
+std::string LoadFrameCommon();
+
+}  // namespace plat
