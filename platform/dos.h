@@ -21,9 +21,14 @@ enum Error : int {
   kAccessDenied = 5,
   kInvalidHandle = 6,
   kInvalidDrive = 15,
+  kCurrentDirectory = 16,  // the current directory of a drive cannot be removed
   kNotSameDevice = 17,
   kNoMoreFiles = 18,
+  kSharingViolation = 32,
+  kLockViolation = 33,
+  kDiskFull = 39,
   kFileExists = 80,
+  kInvalidName = 123,  // a name that is no DOS file name, where a file is to be made
 };
 
 // A critical error (drive not ready and the like) comes back from a guarded call
@@ -31,22 +36,29 @@ enum Error : int {
 constexpr int kCriticalDriveNotReady = 2 * 256;
 
 // File attributes of find first.
-constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04,
-                  kAttrVolume = 0x08, kAttrDirectory = 0x10, kAttrArchive = 0x20;
+constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,
+                  kAttrDirectory = 0x10, kAttrArchive = 0x20;
 
 // --- drives and directories -------------------------------------------------
 
-// Maps a drive letter to a host directory ("" unmaps it). Launcher and tests.
-void MapDrive(char letter, const std::string& hostDirectory);
+// Maps a drive letter to a host directory ("" unmaps it) and sets the drive's
+// current directory to its root. Launcher and tests. False when the letter is no
+// drive letter or the host path is too long to be kept.
+//
+// Without a session the drives start as: C is the host's "/", C is current, and
+// its current directory is the host's working directory, so a program started
+// on its own can be given host paths.
+bool MapDrive(char letter, const std::string& hostDirectory);
 // The host directory of a drive, "" when the drive is not mapped.
 std::string DriveRoot(char letter);
 
-char CurrentDrive();                 // 'A'..'Z'
-int SetCurrentDrive(char letter);    // kInvalidDrive for an unmapped drive
+char CurrentDrive();               // 'A'..'Z'
+int SetCurrentDrive(char letter);  // kInvalidDrive for an unmapped drive
 // Current directory of a drive (0 = current drive), "\" for its root, else
 // "\KST\XTRIEVE": upper case, no trailing backslash.
 std::string CurrentDirectory(char drive = 0);
 // CHDIR: the path may carry a drive; only that drive's directory changes.
+// kPathNotFound when it is no directory or longer than 64 characters.
 int ChangeDirectory(const std::string& dosPath);
 
 // The absolute form of a DOS path: drive, colon, "\"-rooted path, upper case,
@@ -85,9 +97,18 @@ int RemoveDirectory(const std::string& dosPath);
 // Deletes the matching normal files; a wildcard is allowed in the last part.
 int DeleteFiles(const std::string& dosSpecification);
 // Fails with kFileExists when the target exists, kAccessDenied when the file is
-// open at any workstation, kNotSameDevice across drives.
+// open at any workstation, kNotSameDevice across drives, kInvalidName when the
+// new name is no DOS file name.
 int Rename(const std::string& from, const std::string& to);
+// True when the file or directory exists (with a wildcard: when any entry matches).
 bool Exists(const std::string& dosPath);
+
+// CHMOD: the attributes of a file or directory. Read-only is the host's write
+// permission; hidden, system and archive are kept with the host file (an
+// extended attribute), so that other programs see them. A host file without
+// them is a normal file with the archive bit.
+int GetAttributes(const std::string& dosPath, uint8_t& attributes);
+int SetAttributes(const std::string& dosPath, uint8_t attributes);
 
 // Marks a host file as open by this process until the mark is destroyed; any
 // process of any session can see the mark (it goes with the process's death).
@@ -100,11 +121,16 @@ class OpenMark {
   OpenMark(const OpenMark&) = delete;
   OpenMark& operator=(const OpenMark&) = delete;
   ~OpenMark();
+  bool Held() const { return fd_ >= 0; }
 
  private:
+  void Release();
   int fd_ = -1;
+  std::string companion_;
 };
 bool IsOpenAnywhere(const std::string& hostPath);
+// The companion file that carries the marks of a host file (not a DOS name).
+std::string OpenMarkFile(const std::string& hostPath);
 
 // A random-access file of fixed records, as BASIC's OPEN ... FOR RANDOM.
 class RandomFile {
@@ -113,12 +139,14 @@ class RandomFile {
   RandomFile(const RandomFile&) = delete;
   RandomFile& operator=(const RandomFile&) = delete;
   ~RandomFile();
-  // create: make the file when it does not exist (else kFileNotFound).
+  // create: make the file when it does not exist (else kFileNotFound). A file
+  // that may only be read is opened for reading; writes then give kAccessDenied.
   int Open(const std::string& dosPath, std::size_t recordLength, bool create);
-  // Record numbers count from 1. Reading past the end is an error (kNoMoreFiles);
-  // a short last record is padded with NULs.
+  // Record numbers count from 1 (a lower number: kInvalidFunction). Reading past
+  // the end is an error (kNoMoreFiles); a short last record is padded with NULs.
   int Read(long record, std::string& data);
-  int Write(long record, const std::string& data);  // padded or cut to the record length
+  // Padded with NULs or cut to the record length; written to the file at once.
+  int Write(long record, const std::string& data);
   long Records() const;
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -146,7 +174,10 @@ class SequentialInput {
   std::size_t pos_ = 0;
 };
 
-// BASIC error numbers that the programs show for DOS errors.
-int BasicErrorFor(int dosError);  // 53 file not found, 76 path not found, 58 exists, 75 access, ...
+// BASIC error numbers that the programs show for DOS errors: 53 file not found,
+// 76 path not found, 58 file already exists, 75 path/file access error, 70
+// permission denied, 61 disk full, 64 bad file name, 52 bad file number, 62
+// input past end, 71 disk not ready, 68 device unavailable, 74 rename across disks.
+int BasicErrorFor(int dosError);
 
 }  // namespace plat::dos

@@ -30,6 +30,12 @@ std::vector<std::string> MasterEnvironment();
 // back, and waits for it. Returns its exit status, or -1 with error set.
 int RunCommand(const std::string& line, std::string& error);
 
+// The launcher's way of running a program of its session: as RunCommand, but
+// the terminal stays as the session holds it.
+int StartProgram(const std::string& line, std::string& error);
+// The process id of the child that RunCommand or StartProgram waits for, 0 when none.
+int RunningChild();
+
 // Starts a program of the suite in this process's place; the common variables
 // given are kept for it (LoadFrameCommon). Returns only on failure.
 int ChainTo(const std::string& program, const std::string& frameCommon, std::string& error);

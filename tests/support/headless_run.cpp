@@ -1,1 +1,134 @@
 #include "tests/support/headless_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace kst::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace
+
+std::filesystem::path BinDirectory() {
+  if (const char* bin = std::getenv("KST_BIN"); bin && *bin) return bin;
+  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
+}
+
+int RunResult::Count(const std::string& eventPrefix) const {
+  int n = 0;
+  for (const std::string& e : events)
+    if (e.rfind(eventPrefix, 0) == 0) ++n;
+  return n;
+}
+
+Installation::Installation() {
+  std::string pattern = (fs::temp_directory_path() / "kst-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a test directory");
+  dir_ = pattern;
+  fs::create_directories(Root());
+  for (const auto& entry : fs::directory_iterator(BinDirectory())) {
+    std::string name = entry.path().filename().string();
+    if (name == "KST") continue;  // the launcher is not part of the installation
+    fs::create_symlink(entry.path(), Root() / name);
+  }
+}
+
+Installation::~Installation() {
+  std::error_code ec;
+  if (!std::getenv("KST_KEEP_TEST_DIRS")) fs::remove_all(dir_, ec);
+}
+
+fs::path Installation::DriveC() const {
+  return dir_ / "c";
+}
+fs::path Installation::Root() const {
+  return dir_ / "c" / "KST";
+}
+
+void Installation::Set(const std::string& name, const std::string& value) {
+  settings_.emplace_back(name, value);
+}
+
+void Installation::WriteFile(const std::string& relativeToRoot, const std::string& content) const {
+  fs::path path = Root() / relativeToRoot;
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string Installation::ReadFile(const std::string& relativeToRoot) const {
+  return Slurp(Root() / relativeToRoot);
+}
+
+RunResult Installation::Run(const std::string& keys, const std::vector<std::string>& arguments) {
+  fs::path run = dir_ / ("run-" + std::to_string(++runs_));
+  fs::create_directories(run / "screens");
+  std::ofstream(run / "keys", std::ios::binary) << keys;
+  {
+    std::ofstream cfg(run / "KST.CFG");
+    cfg << "drive.C=" << DriveC().string() << "\n"
+        << "keys=" << (run / "keys").string() << "\n"
+        << "screens=" << (run / "screens").string() << "\n"
+        << "events=" << (run / "events").string() << "\n"
+        << "date=1991-01-05\ntime=09:00:00\n";
+    for (const auto& [name, value] : settings_) cfg << name << "=" << value << "\n";
+  }
+  std::vector<std::string> args = {(BinDirectory() / "KST").string(), "-c",
+                                   (run / "KST.CFG").string()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+
+  RunResult result;
+  pid_t child = fork();
+  if (child == 0) {
+    int out = open((run / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
+    int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    for (const char* v : {"KST_MEMORY", "KST_KEYS", "KST_SCREENS", "KST_EVENTS", "KST_SETTINGS"})
+      unsetenv(v);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      result.output = "TIMEOUT: the launcher did not end within 60 seconds\n";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.output += Slurp(run / "output");
+  std::istringstream events(Slurp(run / "events"));
+  for (std::string line; std::getline(events, line);) result.events.push_back(line);
+  for (const auto& entry : fs::directory_iterator(run / "screens"))
+    if (entry.path().extension() == ".scr")
+      result.screens[entry.path().stem().string()] = Screen::Load(entry.path().string());
+  if (auto it = result.screens.find("last"); it != result.screens.end()) result.last = it->second;
+  return result;
+}
+
+}  // namespace kst::test

@@ -13,10 +13,10 @@ namespace kst::test {
 
 struct RunResult {
   int exitCode = -1;
-  std::string output;                    // what the launcher printed
-  std::vector<std::string> events;       // the event log, a line each
+  std::string output;                     // what the launcher printed
+  std::vector<std::string> events;        // the event log, a line each
   std::map<std::string, Screen> screens;  // the dumps named in the script, and "last"
-  Screen last;                           // the screen when the run ended
+  Screen last;                            // the screen when the run ended
   int Count(const std::string& eventPrefix) const;
 };
 

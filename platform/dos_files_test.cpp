@@ -1,0 +1,239 @@
+// Directories, deletes, renames and the marks of open files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos.h"
+
+namespace plat::dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dos_files_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ + "/c");
+    fs::create_directories(root_ + "/d");
+    ASSERT_TRUE(MapDrive('C', root_ + "/c"));
+    ASSERT_TRUE(MapDrive('D', root_ + "/d"));
+    ASSERT_EQ(SetCurrentDrive('C'), kOk);
+  }
+  void TearDown() override {
+    MapDrive('C', "");
+    MapDrive('D', "");
+    fs::remove_all(root_);
+  }
+  std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
+  void Write(const std::string& relative, const std::string& content = "x") const {
+    fs::create_directories(fs::path(Host(relative)).parent_path());
+    std::ofstream(Host(relative), std::ios::binary) << content;
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(Host(relative), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool There(const std::string& relative) const { return fs::exists(Host(relative)); }
+
+  std::string root_;
+};
+
+TEST_F(DosFilesTest, MakeAndRemoveDirectories) {
+  EXPECT_EQ(MakeDirectory("C:\\KST"), kOk);
+  EXPECT_TRUE(fs::is_directory(Host("c/KST")));
+  EXPECT_EQ(MakeDirectory("c:\\kst\\user1"), kOk);
+  EXPECT_TRUE(fs::is_directory(Host("c/KST/USER1")));
+  EXPECT_EQ(MakeDirectory("C:\\KST"), kAccessDenied);
+  EXPECT_EQ(MakeDirectory("C:\\NOPE\\X"), kPathNotFound);
+  EXPECT_EQ(MakeDirectory("C:\\A.B.C"), kInvalidName);
+  EXPECT_EQ(MakeDirectory("Q:\\X"), kInvalidDrive);
+
+  Write("c/KST/USER1/A.TMP");
+  EXPECT_EQ(RemoveDirectory("C:\\KST\\USER1"), kAccessDenied);  // not empty
+  fs::remove(Host("c/KST/USER1/A.TMP"));
+  ASSERT_EQ(ChangeDirectory("C:\\KST\\USER1"), kOk);
+  EXPECT_EQ(RemoveDirectory("C:\\KST\\USER1"), kCurrentDirectory);
+  ASSERT_EQ(ChangeDirectory("C:\\KST"), kOk);
+  EXPECT_EQ(RemoveDirectory("USER1"), kOk);
+  EXPECT_FALSE(There("c/KST/USER1"));
+  EXPECT_EQ(RemoveDirectory("USER1"), kPathNotFound);
+  Write("c/KST/FILE.TXT");
+  EXPECT_EQ(RemoveDirectory("FILE.TXT"), kPathNotFound);
+}
+
+TEST_F(DosFilesTest, MarksOfClosedFilesDoNotKeepADirectory) {
+  Write("c/W/DATA.DAT");
+  { OpenMark mark(Host("c/W/DATA.DAT")); }
+  Write("c/W/.GONE.DAT.open", "");  // left behind by a process that died
+  fs::remove(Host("c/W/DATA.DAT"));
+  EXPECT_EQ(RemoveDirectory("C:\\W"), kOk);
+}
+
+TEST_F(DosFilesTest, DeleteFilesTakesMatchingNormalFiles) {
+  Write("c/W/A.TMP");
+  Write("c/W/b.tmp");
+  Write("c/W/C.DAT");
+  fs::create_directories(Host("c/W/D.TMP"));
+  EXPECT_EQ(DeleteFiles("C:\\W\\*.TMP"), kOk);
+  EXPECT_FALSE(There("c/W/A.TMP"));
+  EXPECT_FALSE(There("c/W/b.tmp"));
+  EXPECT_TRUE(There("c/W/C.DAT"));
+  EXPECT_TRUE(There("c/W/D.TMP"));  // a directory is no normal file
+  EXPECT_EQ(DeleteFiles("C:\\W\\*.TMP"), kFileNotFound);
+  EXPECT_EQ(DeleteFiles("C:\\NOPE\\*.TMP"), kPathNotFound);
+
+  Write("c/W/R.TMP");
+  Write("c/W/S.TMP");
+  ASSERT_EQ(SetAttributes("C:\\W\\R.TMP", kAttrReadOnly), kOk);
+  EXPECT_EQ(DeleteFiles("C:\\W\\?.TMP"), kAccessDenied);
+  EXPECT_TRUE(There("c/W/R.TMP"));
+  EXPECT_FALSE(There("c/W/S.TMP"));
+  EXPECT_EQ(DeleteFiles("C:\\W\\C.DAT"), kOk);
+  EXPECT_FALSE(There("c/W/C.DAT"));
+}
+
+TEST_F(DosFilesTest, RenameFollowsDosRules) {
+  Write("c/K/OLD.DAT", "data");
+  Write("c/K/b.txt");
+  Write("c/K/OTHER.DAT");
+  fs::create_directories(Host("c/SUB"));
+  EXPECT_EQ(Rename("C:\\K\\OLD.DAT", "C:\\K\\OTHER.DAT"), kFileExists);
+  EXPECT_EQ(Rename("C:\\K\\OLD.DAT", "C:\\K\\B.TXT"), kFileExists);  // the same name to DOS
+  EXPECT_EQ(Rename("C:\\K\\NONE.DAT", "C:\\K\\X.DAT"), kFileNotFound);
+  EXPECT_EQ(Rename("C:\\NOPE\\OLD.DAT", "C:\\K\\X.DAT"), kPathNotFound);
+  EXPECT_EQ(Rename("C:\\K\\OLD.DAT", "C:\\NOPE\\X.DAT"), kPathNotFound);
+  EXPECT_EQ(Rename("C:\\K\\OLD.DAT", "D:\\X.DAT"), kNotSameDevice);
+  EXPECT_EQ(Rename("C:\\K\\OLD.DAT", "C:\\K\\USER.1.CHK"), kInvalidName);
+  EXPECT_EQ(Rename("C:\\K\\*.DAT", "C:\\K\\X.DAT"), kFileNotFound);
+  EXPECT_EQ(Read("c/K/OLD.DAT"), "data");
+
+  EXPECT_EQ(Rename("C:\\K\\old.dat", "C:\\K\\USER1.CHK"), kOk);
+  EXPECT_EQ(Read("c/K/USER1.CHK"), "data");
+  EXPECT_FALSE(There("c/K/OLD.DAT"));
+  EXPECT_EQ(Rename("C:\\K\\USER1.CHK", "C:\\SUB\\MOVED.DAT"), kOk);  // another directory
+  EXPECT_EQ(Read("c/SUB/MOVED.DAT"), "data");
+  EXPECT_EQ(BasicErrorFor(Rename("C:\\K\\GONE", "C:\\K\\X")), 53);
+}
+
+TEST_F(DosFilesTest, RenameRefusesAFileOpenInThisProcess) {
+  Write("c/K/DATA.DAT");
+  RandomFile file;
+  ASSERT_EQ(file.Open("C:\\K\\DATA.DAT", 10, false), kOk);
+  EXPECT_TRUE(IsOpenAnywhere(Host("c/K/DATA.DAT")));
+  EXPECT_EQ(Rename("C:\\K\\DATA.DAT", "C:\\K\\USER1.CHK"), kAccessDenied);
+  file.Close();
+  EXPECT_FALSE(IsOpenAnywhere(Host("c/K/DATA.DAT")));
+  EXPECT_EQ(Rename("C:\\K\\DATA.DAT", "C:\\K\\USER1.CHK"), kOk);
+}
+
+// A child process holds a mark until the parent lets it go; it dies without
+// cleaning up, as a crashed workstation would.
+TEST_F(DosFilesTest, AFileOpenInAnotherProcessCannotBeRenamedOrDeleted) {
+  Write("c/K/DATA.DAT");
+  std::string host = Host("c/K/DATA.DAT");
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    OpenMark mark(host);
+    char c = mark.Held() ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    if (read(release[0], &c, 1) < 0) _exit(3);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  EXPECT_TRUE(IsOpenAnywhere(host));
+  EXPECT_EQ(Rename("C:\\K\\DATA.DAT", "C:\\K\\USER1.CHK"), kAccessDenied);
+  EXPECT_EQ(BasicErrorFor(kAccessDenied), 75);
+  EXPECT_EQ(DeleteFiles("C:\\K\\DATA.DAT"), kAccessDenied);
+  EXPECT_TRUE(There("c/K/DATA.DAT"));
+  // Not a DOS name: the companion never shows.
+  std::string data;
+  ASSERT_EQ(FindFirst("C:\\K\\*.*", kAttrHidden | kAttrSystem, data), kOk);
+  EXPECT_STREQ(data.c_str() + kFindName, "DATA.DAT");
+  EXPECT_EQ(FindNext(data), kNoMoreFiles);
+
+  ASSERT_EQ(write(release[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(IsOpenAnywhere(host));
+  EXPECT_EQ(Rename("C:\\K\\DATA.DAT", "C:\\K\\USER1.CHK"), kOk);
+  EXPECT_FALSE(fs::exists(OpenMarkFile(host)));
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+// The record manager's own locks on the host file survive the marks beside it.
+TEST_F(DosFilesTest, MarksLeaveLocksOnTheHostFileAlone) {
+  Write("c/K/DB.DAT", std::string(100, 'x'));
+  std::string host = Host("c/K/DB.DAT");
+  int fd = open(host.c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_len = 10;
+  ASSERT_EQ(fcntl(fd, F_SETLK, &lock), 0);
+  {
+    OpenMark mark(host);
+    EXPECT_TRUE(IsOpenAnywhere(host));
+    OpenMark second(host);
+  }
+  EXPECT_FALSE(IsOpenAnywhere(host));
+  EXPECT_EQ(Rename("C:\\K\\DB.DAT", "C:\\K\\DB2.DAT"), kOk);
+  EXPECT_EQ(Rename("C:\\K\\DB2.DAT", "C:\\K\\DB.DAT"), kOk);
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int other = open(host.c_str(), O_RDWR);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_len = 10;
+    _exit(other >= 0 && fcntl(other, F_GETLK, &probe) == 0 && probe.l_type == F_WRLCK ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the lock on the host file was lost";
+  close(fd);
+}
+
+TEST_F(DosFilesTest, MoveKeepsOneMarkOwner) {
+  Write("c/K/A.DAT");
+  OpenMark first(Host("c/K/A.DAT"));
+  OpenMark moved(std::move(first));
+  EXPECT_FALSE(first.Held());
+  EXPECT_TRUE(moved.Held());
+  EXPECT_TRUE(IsOpenAnywhere(Host("c/K/A.DAT")));
+  moved = OpenMark();
+  EXPECT_FALSE(IsOpenAnywhere(Host("c/K/A.DAT")));
+}
+
+TEST_F(DosFilesTest, ExistsSeesFilesAndDirectories) {
+  Write("c/KST/XTRIEVE/Xtrieve.exe");
+  EXPECT_TRUE(Exists("C:\\KST\\XTRIEVE\\XTRIEVE.EXE"));
+  EXPECT_TRUE(Exists("C:\\KST\\XTRIEVE"));
+  EXPECT_TRUE(Exists("C:\\KST\\XTRIEVE\\*.EXE"));
+  EXPECT_FALSE(Exists("C:\\KST\\XTRIEVE\\*.COM"));
+  EXPECT_FALSE(Exists("C:\\KST\\UTREMOVE."));
+  EXPECT_FALSE(Exists("C:\\NOPE\\X"));
+  EXPECT_FALSE(Exists("Q:\\X"));
+}
+
+}  // namespace
+}  // namespace plat::dos

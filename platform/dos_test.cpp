@@ -1,0 +1,330 @@
+// Drives, paths and find first / find next.
+#include "platform/dos.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/session.h"
+
+namespace plat::dos {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DosTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/dos_test_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    fs::create_directories(root_ + "/c");
+    fs::create_directories(root_ + "/d");
+    ASSERT_TRUE(MapDrive('C', root_ + "/c"));
+    ASSERT_TRUE(MapDrive('D', root_ + "/d"));
+    MapDrive('E', "");
+    ASSERT_EQ(SetCurrentDrive('C'), kOk);
+  }
+  void TearDown() override {
+    MapDrive('C', "");
+    MapDrive('D', "");
+    MapDrive('E', "");
+    fs::remove_all(root_);
+  }
+  std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
+  void Write(const std::string& relative, const std::string& content = "x") const {
+    fs::create_directories(fs::path(Host(relative)).parent_path());
+    std::ofstream(Host(relative), std::ios::binary) << content;
+  }
+  void Dir(const std::string& relative) const { fs::create_directories(Host(relative)); }
+
+  // Every name that a search finds, in order.
+  static std::vector<std::string> Found(const std::string& specification, uint8_t attributes) {
+    std::vector<std::string> names;
+    std::string data(128, '\0');
+    for (int rc = FindFirst(specification, attributes, data); rc == kOk; rc = FindNext(data))
+      names.emplace_back(data.c_str() + kFindName);
+    return names;
+  }
+
+  std::string root_;
+};
+
+TEST(DosStandalone, StartsWithTheHostFileSystemAsDriveC) {
+  // A process without a session: its private area is zeroed at first use.
+  std::memset(Area().dos, 0, sizeof Area().dos);
+  EXPECT_EQ(DriveRoot('C'), "/");
+  EXPECT_EQ(DriveRoot('c'), "/");
+  EXPECT_EQ(CurrentDrive(), 'C');
+  std::string host;
+  ASSERT_EQ(ToHost("no_such_file.txt", host), kOk);
+  EXPECT_EQ(host, fs::current_path().string() + "/NO_SUCH_FILE.TXT");
+  ASSERT_EQ(ToHost("/etc/hostname", host), kOk);
+  EXPECT_EQ(host, "/etc/hostname");
+  EXPECT_EQ(DriveRoot('D'), "");
+}
+
+TEST_F(DosTest, FullPathResolvesNamesAsDosDoes) {
+  Dir("c/KST");
+  ASSERT_EQ(ChangeDirectory("C:\\KST"), kOk);
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"FOO.TXT", "C:\\KST\\FOO.TXT"},
+      {"foo.txt", "C:\\KST\\FOO.TXT"},
+      {"\\A\\B", "C:\\A\\B"},
+      {"C:\\KST\\..\\X", "C:\\X"},
+      {".\\A\\.\\B", "C:\\KST\\A\\B"},
+      {"..\\..\\..", "C:\\"},
+      {"GLCHART.A  ", "C:\\KST\\GLCHART.A"},
+      {"GLCHART .A", "C:\\KST\\GLCHART.A"},
+      {"UTCONFIG.", "C:\\KST\\UTCONFIG"},
+      {"C:/kst/sub/", "C:\\KST\\SUB"},
+      {"\\KST\\\\X", "C:\\KST\\X"},
+      {"D:FILE", "D:\\FILE"},
+      {"d:\\", "D:\\"},
+      {"C:", "C:\\KST"},
+      {std::string("A.B\0junk", 8), "C:\\KST\\A.B"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FullPath(c.in), c.out) << c.in;
+}
+
+TEST_F(DosTest, ToHostLooksUpEveryComponentWithoutCase) {
+  Write("c/KST/Resource/Menu.mdf");
+  Write("c/KST/DATA/UTCONFIG");
+  Write("c/KST/lower.txt");
+  struct Case {
+    std::string in;
+    int rc;
+    std::string host;
+  } cases[] = {
+      {"C:\\KST\\RESOURCE\\MENU.MDF", kOk, "c/KST/Resource/Menu.mdf"},
+      {"\\kst\\resource\\menu.mdf", kOk, "c/KST/Resource/Menu.mdf"},
+      {"C:\\KST\\Resource\\new.txt", kOk, "c/KST/Resource/NEW.TXT"},
+      {"C:\\KST\\DATA\\UTCONFIG.", kOk, "c/KST/DATA/UTCONFIG"},
+      {"c:\\kst\\data\\utconfig", kOk, "c/KST/DATA/UTCONFIG"},
+      {"C:\\KST\\LOWER.TXT", kOk, "c/KST/lower.txt"},
+      {"C:\\", kOk, "c"},
+      {"C:\\KST\\NOPE\\X.TXT", kPathNotFound, ""},
+      {"C:\\KST\\LOWER.TXT\\X", kPathNotFound, ""},
+      {"Q:\\X", kInvalidDrive, ""},
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    EXPECT_EQ(ToHost(c.in, host), c.rc) << c.in;
+    if (c.rc == kOk) {
+      EXPECT_EQ(host, Host(c.host)) << c.in;
+    }
+  }
+}
+
+TEST_F(DosTest, UpperCaseHostNameWinsOverOthersOfTheSameDosName) {
+  Write("c/readme.txt", "lower");
+  Write("c/README.TXT", "upper");
+  std::string host;
+  ASSERT_EQ(ToHost("C:\\ReadMe.Txt", host), kOk);
+  EXPECT_EQ(host, Host("c/README.TXT"));
+  std::string data;
+  ASSERT_EQ(FindFirst("C:\\*.TXT", 0, data), kOk);
+  EXPECT_EQ(data[kFindSize], 5);  // "upper"
+  EXPECT_EQ(FindNext(data), kNoMoreFiles);
+}
+
+TEST_F(DosTest, CurrentDirectoriesArePerDrive) {
+  Dir("c/KST/SUB");
+  Dir("d/WORK");
+  EXPECT_EQ(CurrentDirectory(), "\\");
+  EXPECT_EQ(ChangeDirectory("kst"), kOk);
+  EXPECT_EQ(CurrentDirectory(), "\\KST");
+  EXPECT_EQ(ChangeDirectory("SUB"), kOk);
+  EXPECT_EQ(CurrentDirectory('C'), "\\KST\\SUB");
+  EXPECT_EQ(ChangeDirectory("d:work"), kOk);
+  EXPECT_EQ(CurrentDrive(), 'C');
+  EXPECT_EQ(CurrentDirectory('d'), "\\WORK");
+  EXPECT_EQ(CurrentDirectory(), "\\KST\\SUB");
+  EXPECT_EQ(ChangeDirectory(".."), kOk);
+  EXPECT_EQ(CurrentDirectory(), "\\KST");
+  EXPECT_EQ(ChangeDirectory("NOPE"), kPathNotFound);
+  Write("c/KST/FILE.TXT");
+  EXPECT_EQ(ChangeDirectory("FILE.TXT"), kPathNotFound);
+  EXPECT_EQ(ChangeDirectory("Q:\\"), kInvalidDrive);
+  EXPECT_EQ(CurrentDirectory(), "\\KST");
+
+  EXPECT_EQ(SetCurrentDrive('q'), kInvalidDrive);
+  EXPECT_EQ(SetCurrentDrive('d'), kOk);
+  EXPECT_EQ(CurrentDrive(), 'D');
+  EXPECT_EQ(FullPath("X"), "D:\\WORK\\X");
+}
+
+TEST_F(DosTest, CurrentDirectoryIsAtMost64Characters) {
+  std::string dos, host = "c";
+  for (const char* part :
+       {"ABCDEFGH", "ABCDEFGH", "ABCDEFGH", "ABCDEFGH", "ABCDEFGH", "ABCDEFGH.XYZ"}) {
+    dos += std::string("\\") + part;
+    host += std::string("/") + part;
+  }
+  Dir(host + "/ABCDE");
+  Dir(host + "/ABCDEF");
+  EXPECT_EQ(ChangeDirectory(dos + "\\ABCDE"), kOk);
+  EXPECT_EQ(CurrentDirectory().size(), 64u);
+  EXPECT_EQ(ChangeDirectory(dos + "\\ABCDEF"), kPathNotFound);
+  EXPECT_EQ(CurrentDirectory().size(), 64u);
+}
+
+TEST_F(DosTest, ValidFileNames) {
+  for (const char* name :
+       {"A", "ABCDEFGH.TXT", "UTCONFIG", "A.B", "X$~!.{}", "file.txt", "12345678.123"})
+    EXPECT_TRUE(IsValidFileName(name)) << name;
+  for (const char* name :
+       {"",    ".TXT", "ABCDEFGHI", "A.TXTX",  "A.B.C", "A.",     "A*.TXT", "A?",  "DIR\\A",
+        "A/B", "A B",  "CON",       "con.txt", "LPT1",  "COM4.X", "NUL",    "AUX", "PRN",
+        "A+B", "A,B",  "A;B",       "A\"B",    "A=B",   "A[B]",   "..",     "."})
+    EXPECT_FALSE(IsValidFileName(name)) << name;
+}
+
+TEST_F(DosTest, WildcardsMatchAsDosDoes) {
+  for (const char* name : {"A", "AB.TXT", "ABC.TX", "B.UTM", "macro1.utm", "long-name.utm",
+                           "TWO.DOTS.UTM", "README", "X.UT", "CON.UTM"})
+    Write(std::string("c/M/") + name);
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* pattern;
+    Names names;
+  } cases[] = {
+      {"*.UTM", {"B.UTM", "MACRO1.UTM"}},
+      {"*.*", {"A", "AB.TXT", "ABC.TX", "B.UTM", "MACRO1.UTM", "README", "X.UT"}},
+      {"*", {"A", "README"}},
+      {"*.", {"A", "README"}},
+      {"A?", {"A"}},
+      {"A?.*", {"A", "AB.TXT"}},
+      {"*.UT?", {"B.UTM", "MACRO1.UTM", "X.UT"}},
+      {"AB*.TXT", {"AB.TXT"}},
+      {"*A.TXT", {"AB.TXT"}},
+      {"ab.txt", {"AB.TXT"}},
+      {"???.T*", {"AB.TXT", "ABC.TX"}},
+      {"NOPE.*", {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Found(std::string("C:\\M\\") + c.pattern, 0), c.names) << c.pattern;
+  std::string data;
+  EXPECT_EQ(FindFirst("C:\\M\\NOPE.*", 0, data), kFileNotFound);
+}
+
+TEST_F(DosTest, FindDataHoldsTheEntryAtTheDosOffsets) {
+  Write("c/data.bin", std::string(70000, 'z'));
+  std::tm when{};
+  when.tm_year = 95;
+  when.tm_mon = 5;
+  when.tm_mday = 15;
+  when.tm_hour = 13;
+  when.tm_min = 45;
+  when.tm_sec = 30;
+  when.tm_isdst = -1;
+  timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, Host("c/data.bin").c_str(), times, 0), 0);
+
+  std::string data(10, '\xFF');  // too short: enlarged
+  ASSERT_EQ(FindFirst(std::string("C:\\DATA.BIN\0", 12), 0, data), kOk);
+  ASSERT_EQ(data.size(), kFindDataSize);
+  auto word = [&](std::size_t at) {
+    return static_cast<uint8_t>(data[at]) | static_cast<uint8_t>(data[at + 1]) << 8;
+  };
+  EXPECT_EQ(static_cast<uint8_t>(data[kFindAttribute]), kAttrArchive);
+  EXPECT_EQ(word(kFindTime), 13 << 11 | 45 << 5 | 15);
+  EXPECT_EQ(word(kFindDate), 15 << 9 | 6 << 5 | 15);
+  EXPECT_EQ(word(kFindSize) | word(kFindSize + 2) << 16, 70000);
+  EXPECT_EQ(std::string(data.data() + kFindName, 9), std::string("DATA.BIN\0", 9));
+
+  std::string large(128, '\0');
+  ASSERT_EQ(FindFirst("C:\\*.BIN", 0, large), kOk);
+  EXPECT_EQ(large.size(), 128u);
+}
+
+TEST_F(DosTest, AttributesSelectEntries) {
+  Write("c/K/FILE.TXT");
+  Write("c/K/HID.TXT");
+  Write("c/K/SYS.TXT");
+  Write("c/K/RO.TXT");
+  Dir("c/K/SUBDIR");
+  Dir("c/TOP");
+  Write("c/ROOT.TXT");
+  if (SetAttributes("C:\\K\\HID.TXT", kAttrHidden) != kOk)
+    GTEST_SKIP() << "the file system keeps no extended attributes";
+  ASSERT_EQ(SetAttributes("C:\\K\\SYS.TXT", kAttrSystem), kOk);
+  ASSERT_EQ(SetAttributes("C:\\K\\RO.TXT", kAttrReadOnly | kAttrArchive), kOk);
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Found("C:\\K\\*.*", 0), (Names{"FILE.TXT", "RO.TXT"}));
+  EXPECT_EQ(Found("C:\\K\\*.*", kAttrHidden), (Names{"FILE.TXT", "HID.TXT", "RO.TXT"}));
+  EXPECT_EQ(Found("C:\\K\\*.*", kAttrSystem | kAttrHidden),
+            (Names{"FILE.TXT", "HID.TXT", "RO.TXT", "SYS.TXT"}));
+  EXPECT_EQ(Found("C:\\K\\*.*", kAttrDirectory),
+            (Names{".", "..", "FILE.TXT", "RO.TXT", "SUBDIR"}));
+  EXPECT_EQ(Found("C:\\*.*", kAttrDirectory), (Names{"K", "ROOT.TXT", "TOP"}));
+  EXPECT_EQ(Found("C:\\K\\*.*", kAttrVolume), Names{});
+
+  uint8_t attributes = 0;
+  ASSERT_EQ(GetAttributes("C:\\K\\RO.TXT", attributes), kOk);
+  EXPECT_EQ(attributes, kAttrReadOnly | kAttrArchive);
+  std::string data;
+  ASSERT_EQ(FindFirst("C:\\K\\SUBDIR", kAttrDirectory, data), kOk);
+  EXPECT_EQ(static_cast<uint8_t>(data[kFindAttribute]), kAttrDirectory);
+}
+
+TEST_F(DosTest, FindNextGoesOnFromTheCallersCopy) {
+  for (const char* name : {"A.TMP", "B.TMP", "C.TMP", "D.TMP"}) Write(std::string("c/") + name);
+  std::string data;
+  ASSERT_EQ(FindFirst("C:\\*.TMP", 0, data), kOk);
+  std::string copy = data;
+  ASSERT_EQ(FindNext(data), kOk);
+  EXPECT_STREQ(data.c_str() + kFindName, "B.TMP");
+  ASSERT_EQ(FindNext(copy), kOk);
+  EXPECT_STREQ(copy.c_str() + kFindName, "B.TMP");
+  // A file deleted during the search is not missed and nothing is skipped.
+  fs::remove(Host("c/C.TMP"));
+  ASSERT_EQ(FindNext(data), kOk);
+  EXPECT_STREQ(data.c_str() + kFindName, "D.TMP");
+  EXPECT_EQ(FindNext(data), kNoMoreFiles);
+  EXPECT_EQ(FindNext(data), kNoMoreFiles);
+  // A second search in the same directory runs on its own.
+  std::string other;
+  ASSERT_EQ(FindFirst("C:\\D.*", 0, other), kOk);
+  EXPECT_EQ(FindNext(other), kNoMoreFiles);
+  std::string garbage(43, 'x');
+  EXPECT_EQ(FindNext(garbage), kNoMoreFiles);
+}
+
+TEST_F(DosTest, FindReportsBadPaths) {
+  Write("c/K/X.TXT");
+  std::string data;
+  EXPECT_EQ(FindFirst("C:\\NOPE\\*.*", 0, data), kPathNotFound);
+  EXPECT_EQ(FindFirst("C:\\K\\X.TXT\\*.*", 0, data), kPathNotFound);
+  EXPECT_EQ(FindFirst("C:\\?\\*.*", 0, data), kPathNotFound);
+  EXPECT_EQ(FindFirst("Q:\\*.*", 0, data), kPathNotFound);
+  EXPECT_EQ(FindFirst("C:\\K\\*.DAT", 0, data), kFileNotFound);
+}
+
+TEST_F(DosTest, DriveWhoseDirectoryIsGoneIsNotReady) {
+  ASSERT_TRUE(MapDrive('E', Host("gone")));
+  std::string data, host;
+  EXPECT_EQ(FindFirst("E:\\*.*", 0, data), kCriticalDriveNotReady);
+  EXPECT_EQ(ToHost("E:\\X.TXT", host), kCriticalDriveNotReady);
+  EXPECT_EQ(kCriticalDriveNotReady, 512);
+
+  // The disk taken out during a search.
+  Write("e/A.TXT");
+  Write("e/B.TXT");
+  ASSERT_TRUE(MapDrive('E', Host("e")));
+  ASSERT_EQ(FindFirst("E:\\*.TXT", 0, data), kOk);
+  fs::remove_all(Host("e"));
+  EXPECT_EQ(FindNext(data), kCriticalDriveNotReady);
+}
+
+}  // namespace
+}  // namespace plat::dos

@@ -1,0 +1,315 @@
+#include "platform/launcher/launcher.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "platform/services.h"
+#include "platform/session.h"
+#include "platform/terminal.h"
+
+namespace kst {
+namespace {
+
+namespace fs = std::filesystem;
+using plat::Byte;
+using plat::Linear;
+using plat::PokeWord;
+
+constexpr uint16_t kLaunchCode = 0x100;
+constexpr uint16_t kReturnProgram = 0x104;
+constexpr uint16_t kCommandLine = 0x154;
+constexpr uint8_t kNoRequest = 0xFF;  // no program writes it: "nothing requested"
+constexpr uint8_t kStartedByLauncher = 60;
+
+volatile sig_atomic_t stopSignal = 0;
+
+uint32_t Block(uint16_t offset) {
+  return Linear(plat::layout::kBlockSegment, plat::layout::kBlockOffset) + offset;
+}
+
+void PokeText(uint32_t linear, std::size_t width, const std::string& text) {
+  for (std::size_t i = 0; i < width; ++i)
+    Byte(linear + i) = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
+}
+
+// A request text ends at its carriage return (or NUL, or the field's end).
+std::string RequestText(uint16_t offset) {
+  std::string text;
+  for (uint16_t i = 0; i < 80; ++i) {
+    uint8_t c = Byte(Block(offset + i));
+    if (c == 13 || c == 0) break;
+    text += static_cast<char>(c);
+  }
+  return text;
+}
+
+void OnSignal(int signo) {
+  stopSignal = signo;
+  if (pid_t child = plat::RunningChild(); child > 0) kill(child, SIGTERM);
+}
+
+// The session's private directory and memory file, removed however the
+// launcher ends (but for SIGKILL).
+class SessionFiles {
+ public:
+  bool Create(std::string& error) {
+    const char* base = std::getenv("XDG_RUNTIME_DIR");
+    std::string pattern =
+        std::string(base && *base && fs::is_directory(base) ? base : "/tmp") + "/kst-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      error = "cannot create the session directory: " + std::string(std::strerror(errno));
+      return false;
+    }
+    dir_ = pattern;  // mkdtemp makes it mode 0700
+    memory_ = dir_ + "/memory";
+    return true;
+  }
+  const std::string& Memory() const { return memory_; }
+  // The mapping stays: what runs at the launcher's exit may still read it.
+  ~SessionFiles() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+ private:
+  std::string dir_, memory_;
+};
+
+class Session {
+ public:
+  explicit Session(const Settings& settings) : settings_(settings) {}
+  int Run(const std::string& first);
+  const std::vector<std::string>& Reports() const { return reports_; }
+
+ private:
+  int RunProgram(const std::string& command, bool inRoot);
+  int ActOnRequest(const std::string& program);
+  // Reports are printed when the terminal is the shell's again.
+  void Report(const std::string& line) { reports_.push_back("KST: " + line); }
+  std::string ContinueFile() const;
+  void ClearRequest() { Byte(Block(kLaunchCode)) = kNoRequest; }
+
+  const Settings& settings_;
+  int lastExit_ = 0;
+  std::vector<std::string> reports_;
+};
+
+std::string Session::ContinueFile() const {
+  std::string host;
+  if (plat::dos::ToHost(settings_.root + "\\KST.NXT", host) != plat::dos::kOk) return {};
+  return host;
+}
+
+// Runs one program; false-y statuses are reported here. Returns the launcher
+// exit status when the session must end, -1 to go on with the request.
+int Session::RunProgram(const std::string& command, bool inRoot) {
+  if (inRoot) plat::dos::ChangeDirectory(settings_.root);
+  ClearRequest();
+  Byte(Block(0x1C0)) = kStartedByLauncher;
+  std::string error;
+  int status = plat::StartProgram(command, error);
+  lastExit_ = status;
+  if (stopSignal) return kExitSignal;
+  if (status < 0) {
+    Report(error);
+    return kExitAbnormal;
+  }
+  if (!settings_.keys.empty() && status == 3) {
+    Report("the key script has ended while " + plat::SplitCommandLine(command).program + " ran");
+    return kExitKeysEnded;
+  }
+  if (!error.empty()) {
+    Report(plat::SplitCommandLine(command).program + " ended abnormally: " + error);
+    return kExitAbnormal;
+  }
+  return -1;
+}
+
+int Session::ActOnRequest(const std::string& program) {
+  uint8_t code = Byte(Block(kLaunchCode));
+  ClearRequest();  // each request is acted on once
+  switch (code) {
+    case '2':
+      return kExitDone;
+    case '1': {
+      std::string next = RequestText(kCommandLine);
+      if (std::string file = ContinueFile(); !file.empty()) std::ofstream(file) << next << "\n";
+      Report("Type KST to continue with " + next + ".");
+      return kExitDone;
+    }
+    case 0: {
+      std::string command = RequestText(kCommandLine);
+      std::string returnProgram = RequestText(kReturnProgram);
+      if (!command.empty()) {
+        // The command runs where the ending program left the current directory.
+        if (int end = RunProgram(command, false); end >= 0) return end;
+        if (Byte(Block(kLaunchCode)) != kNoRequest)
+          return ActOnRequest(plat::SplitCommandLine(command).program);
+      }
+      if (returnProgram.empty()) {
+        Report("no program to continue with after " + (command.empty() ? program : command));
+        return kExitAbnormal;
+      }
+      if (int end = RunProgram(returnProgram, true); end >= 0) return end;
+      return ActOnRequest(plat::SplitCommandLine(returnProgram).program);
+    }
+    case kNoRequest:
+      Report(program + " ended without a launch request (exit status " + std::to_string(lastExit_) +
+             ")");
+      return kExitAbnormal;
+    default:
+      Report(program + " left an unknown launch request code " + std::to_string(code));
+      return kExitAbnormal;
+  }
+}
+
+int Session::Run(const std::string& first) {
+  std::string command = first;
+  if (command.empty()) {
+    command = settings_.start;
+    if (std::string file = ContinueFile(); !file.empty() && fs::exists(file)) {
+      std::ifstream in(file);
+      std::string next;
+      std::getline(in, next);
+      in.close();
+      fs::remove(file);
+      if (!next.empty()) command = next;
+    }
+  }
+  if (int end = RunProgram(command, true); end >= 0) return end;
+  return ActOnRequest(plat::SplitCommandLine(command).program);
+}
+
+bool WriteMasterEnvironment(const Settings& settings, std::string& error) {
+  std::string bytes = "PATH=" + settings.path + '\0';
+  for (const std::string& variable : settings.environment) bytes += variable + '\0';
+  bytes += '\0';
+  std::size_t size = static_cast<std::size_t>(settings.masterEnvironmentParagraphs) * 16;
+  if (bytes.size() > size) {
+    error = "setting master_environment_size: the variables need " + std::to_string(bytes.size()) +
+            " bytes, more than " + std::to_string(size);
+    return false;
+  }
+  PokeText(Linear(plat::layout::kMasterEnvSegment, 0), size, bytes);
+  PokeWord(Block(0x1FA), plat::layout::kMasterEnvSegment);
+  PokeWord(Block(0x1FC), static_cast<uint16_t>(settings.masterEnvironmentParagraphs));
+  return true;
+}
+
+}  // namespace
+
+bool InitialiseMemory(const Settings& settings, std::string& error) {
+  namespace bios = plat::bios;
+  namespace layout = plat::layout;
+  Byte(bios::kVideoMode) = settings.monochrome ? 7 : 3;
+  PokeWord(bios::kScreenColumns, 80);
+  Byte(bios::kCursorEndLine) = 7;
+  Byte(bios::kCursorStartLine) = 6;
+  PokeWord(bios::kKeyboardHead, 0x1E);
+  PokeWord(bios::kKeyboardTail, 0x1E);
+  PokeWord(0x480, 0x1E);  // buffer start and end offsets in segment 0x40
+  PokeWord(0x482, 0x3E);
+
+  for (uint32_t i = 0; i < layout::kMacroAreaOffset + layout::kMacroAreaSize; ++i)
+    Byte(Block(i)) = 0;
+  PokeText(Block(0xF0), 16, settings.user);
+  PokeText(Block(0x1A4), 28, settings.systemDirectory);
+  Byte(Block(0x63)) = static_cast<uint8_t>(settings.retrace);
+  PokeWord(Block(0x1EC), static_cast<uint16_t>(settings.warningFrequency));
+  PokeWord(Block(0x1EE), static_cast<uint16_t>(settings.warningDuration));
+  PokeWord(Block(0x1F0), static_cast<uint16_t>(settings.errorDuration));
+  PokeWord(Block(0x1F2), static_cast<uint16_t>(settings.errorFirst));
+  PokeWord(Block(0x1F4), static_cast<uint16_t>(settings.errorSecond));
+  Byte(Block(0x1F7)) = static_cast<uint8_t>(settings.shadowAttribute);
+  PokeWord(Block(0x1F8), layout::kMacroAreaOffset);
+  PokeWord(Block(layout::kMacroAreaOffset + 0x12), static_cast<uint16_t>(settings.macroCapacity));
+  if (!WriteMasterEnvironment(settings, error)) return false;
+
+  Byte(bios::kHookFlag) = settings.hook ? bios::kHookFlagValue : 0;
+  PokeWord(bios::kBlockOffset, layout::kBlockOffset);
+  PokeWord(bios::kBlockSegment, layout::kBlockSegment);
+  plat::services::WriteServiceTable();
+  Byte(bios::kSignature) = bios::kSignatureValue;
+  plat::PlatformArea& area = plat::Area();
+  area.launcherPid = static_cast<uint32_t>(getpid());
+  std::snprintf(area.rootDirectory, sizeof(area.rootDirectory), "%s", settings.root.c_str());
+  return true;
+}
+
+int RunSession(const Settings& settings, const std::string& first) {
+  SessionFiles files;
+  std::string error;
+  if (!files.Create(error)) {
+    std::fprintf(stderr, "KST: %s\n", error.c_str());
+    return kExitAbnormal;
+  }
+  setenv(plat::kMemoryVariable, files.Memory().c_str(), 1);
+  auto exportPath = [](const char* variable, const std::string& value) {
+    if (value.empty()) return;
+    std::error_code ec;
+    setenv(variable, fs::absolute(value, ec).c_str(), 1);
+  };
+  exportPath("KST_KEYS", settings.keys);
+  exportPath("KST_SCREENS", settings.screens);
+  exportPath("KST_EVENTS", settings.events);
+  if (!settings.screens.empty()) {
+    std::error_code ec;
+    fs::create_directories(settings.screens, ec);
+  }
+  if (!plat::CreateSession(files.Memory(), error)) {
+    std::fprintf(stderr, "KST: %s\n", error.c_str());
+    return kExitAbnormal;
+  }
+  if (!InitialiseMemory(settings, error)) {
+    std::fprintf(stderr, "KST: %s\n", error.c_str());
+    return kExitSettings;
+  }
+  for (std::size_t d = 0; d < settings.drives.size(); ++d)
+    if (!settings.drives[d].empty())
+      plat::dos::MapDrive(static_cast<char>('A' + d), settings.drives[d]);
+  plat::dos::SetCurrentDrive(settings.root[0]);
+  if (plat::dos::ChangeDirectory(settings.root) != plat::dos::kOk) {
+    std::fprintf(stderr, "KST: setting root: %s does not exist\n", settings.root.c_str());
+    return kExitSettings;
+  }
+  if (settings.date) {
+    if (settings.fixedClock) {
+      plat::clock::Fix(*settings.date);
+    } else {
+      plat::clock::SetDate(settings.date->year, settings.date->month, settings.date->day);
+      plat::clock::SetTime(settings.date->hour, settings.date->minute, settings.date->second, 0);
+    }
+  } else if (settings.fixedClock) {
+    plat::clock::Fix(plat::clock::Now());
+  }
+
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
+
+  bool live = settings.keys.empty();
+  if (live) plat::term::BeginSession();
+  Session session(settings);
+  int result = session.Run(first);
+  if (live)
+    plat::term::EndSession();
+  else
+    plat::term::DumpScreen("last");
+  for (const std::string& line : session.Reports()) std::fprintf(stderr, "%s\n", line.c_str());
+  if (stopSignal) std::fprintf(stderr, "KST: stopped by signal %d\n", static_cast<int>(stopSignal));
+  return result;
+}
+
+}  // namespace kst

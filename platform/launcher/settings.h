@@ -1,0 +1,46 @@
+// The launcher's settings: a file of NAME=VALUE lines ("#" starts a comment),
+// then NAME=VALUE overrides from the command line. Every value is checked; a
+// bad one is refused with a message that names the setting.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace kst {
+
+struct Settings {
+  std::array<std::string, 26> drives;  // drive.X: host directory of each drive
+  std::string root = "C:\\KST";        // the suite's root directory (programs, run-time module)
+  std::string systemDirectory;         // block 0x1A4; the root when not set
+  std::string user = "USER1";          // block 0xF0; a ".nnn" suffix names a screen group
+  std::string start = "KUSTART";       // the first program
+  bool monochrome = false;             // video=colour|mono
+  int retrace = 0;                     // block 0x63
+  int warningFrequency = 1000, warningDuration = 120;            // 0x1EC, 0x1EE
+  int errorFirst = 600, errorSecond = 300, errorDuration = 120;  // 0x1F2, 0x1F4, 0x1F0
+  int shadowAttribute = 0x08;                                    // 0x1F7
+  int masterEnvironmentParagraphs = 64;                          // 0x1FC
+  std::string path;                      // PATH of the master environment; the root when not set
+  std::vector<std::string> environment;  // env.NAME=VALUE: further master-environment variables
+  bool hook = false;                     // 0040:00F6 = 0x12
+  int macroCapacity = 1000;              // macro area +0x12
+  std::optional<plat::clock::DateTime> date;  // date=YYYY-MM-DD and time=HH:MM:SS
+  bool fixedClock = false;                    // clock=live|fixed (fixed in a headless run)
+  std::string keys, screens, events;          // a headless run: key script, screen dumps, event log
+};
+
+// Applies one NAME=VALUE; false with error naming the setting when it is bad.
+bool ApplySetting(Settings& settings, const std::string& assignment, std::string& error);
+// Reads a settings file; false with error naming the file, line and setting.
+bool ReadSettingsFile(Settings& settings, const std::string& path, std::string& error);
+// Checks what only makes sense once everything is read (the root's drive is mapped...).
+bool CheckSettings(Settings& settings, std::string& error);
+
+// The settings and their defaults, for the launcher's help text.
+std::string SettingsHelp();
+
+}  // namespace kst

@@ -1,0 +1,83 @@
+#include "platform/launcher/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kst {
+namespace {
+
+struct Case {
+  const char* assignment;
+  bool accepted;
+  const char* errorMentions;  // the setting named in the message
+};
+
+class SettingsTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SettingsTable, AcceptsOrNamesTheSetting) {
+  Settings settings;
+  std::string error;
+  bool ok = ApplySetting(settings, GetParam().assignment, error);
+  EXPECT_EQ(ok, GetParam().accepted) << GetParam().assignment << ": " << error;
+  if (!ok) {
+    EXPECT_NE(error.find(GetParam().errorMentions), std::string::npos) << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsTable,
+    ::testing::Values(Case{"root=C:\\KST", true, ""}, Case{"root=KST", false, "root"},
+                      Case{"root=C:\\A\\..\\B", false, "root"},
+                      Case{"root=C:\\VERY\\LONG\\DIRECTORY\\NAME\\X", false, "root"},
+                      Case{"user=ANN.003", true, ""}, Case{"user=../etc", false, "user"},
+                      Case{"user=A\\B", false, "user"},
+                      Case{"user=SEVENTEEN-CHARSXX", false, "user"}, Case{"video=mono", true, ""},
+                      Case{"video=vga", false, "video"}, Case{"warning_beep=880,3", true, ""},
+                      Case{"warning_beep=10,3", false, "warning_beep"},
+                      Case{"error_beep=600,300", false, "error_beep"},
+                      Case{"shadow_attribute=0x70", true, ""},
+                      Case{"shadow_attribute=256", false, "shadow_attribute"},
+                      Case{"master_environment_size=8", false, "master_environment_size"},
+                      Case{"date=1992-02-29", true, ""}, Case{"date=1991-02-29", false, "date"},
+                      Case{"date=1979-12-31", false, "date"}, Case{"time=23:59:59", true, ""},
+                      Case{"time=24:00", false, "time"}, Case{"clock=fixed", true, ""},
+                      Case{"env.XTRPATH=C:\\XT", true, ""}, Case{"env.=x", false, "env."},
+                      Case{"drive.C=/nonexistent/kst", false, "drive.c"},
+                      Case{"colours=1", false, "colours"}, Case{"no-equals", false, "no-equals"}));
+
+TEST(Settings, UserNameKeepsTrailingBlanks) {
+  Settings settings;
+  std::string error;
+  ASSERT_TRUE(ApplySetting(settings, "user=ANN  ", error));
+  EXPECT_EQ(settings.user, "ANN  ");
+}
+
+TEST(Settings, FileReportsTheLineOfABadSetting) {
+  auto path = std::filesystem::temp_directory_path() / "kst-settings-test.cfg";
+  std::ofstream(path) << "# comment\n\nroot=C:\\KST\nvideo=plasma\n";
+  Settings settings;
+  std::string error;
+  EXPECT_FALSE(ReadSettingsFile(settings, path.string(), error));
+  EXPECT_NE(error.find("line 4"), std::string::npos) << error;
+  EXPECT_NE(error.find("video"), std::string::npos) << error;
+  std::filesystem::remove(path);
+}
+
+TEST(Settings, CheckNeedsTheRootDriveAndFillsDefaults) {
+  Settings settings;
+  std::string error;
+  EXPECT_FALSE(CheckSettings(settings, error));
+  EXPECT_NE(error.find("drive.C"), std::string::npos) << error;
+  ASSERT_TRUE(
+      ApplySetting(settings, "drive.c=" + std::filesystem::temp_directory_path().string(), error));
+  ASSERT_TRUE(ApplySetting(settings, "keys=script", error));
+  ASSERT_TRUE(CheckSettings(settings, error)) << error;
+  EXPECT_EQ(settings.systemDirectory, "C:\\KST");
+  EXPECT_EQ(settings.path, "C:\\KST");
+  EXPECT_TRUE(settings.fixedClock);  // a headless run always has a fixed clock
+}
+
+}  // namespace
+}  // namespace kst

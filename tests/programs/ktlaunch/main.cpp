@@ -1,0 +1,89 @@
+// KTLAUNCH NAME ACTION [WORDS...]: a program for the launcher's tests. It logs
+// how it was started into C:\KST\LAUNCH.LOG, then leaves the launch request
+// that ACTION names:
+//   0:COMMAND:RETURN  code 0 ("_" stands for a blank; an empty RETURN is a lone CR)
+//   1:PROGRAM         code "1"        2       code "2"
+//   NONE              no request      DIE     killed by a signal    SLEEP  30 seconds
+//   CD:DIR:ACTION     changes the current directory first, then ACTION
+//   ENV:NAME:ACTION   logs the environment variable NAME, then ACTION
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "platform/session.h"
+
+namespace {
+
+uint32_t Block(uint16_t offset) {
+  return plat::Linear(plat::PeekWord(plat::bios::kBlockSegment),
+                      plat::PeekWord(plat::bios::kBlockOffset)) +
+         offset;
+}
+
+void PokeText(uint16_t offset, std::size_t width, const std::string& text) {
+  for (std::size_t i = 0; i < width; ++i)
+    plat::Byte(Block(static_cast<uint16_t>(offset + i))) =
+        i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
+}
+
+std::string Blanks(std::string s) {
+  for (char& c : s)
+    if (c == '_') c = ' ';
+  return s;
+}
+
+void Log(const std::string& line) {
+  std::string host;
+  if (plat::dos::ToHost("C:\\KST\\LAUNCH.LOG", host) == plat::dos::kOk)
+    std::ofstream(host, std::ios::app) << line << "\n";
+}
+
+void Act(const std::string& action) {
+  if (action.rfind("CD:", 0) == 0) {
+    std::size_t colon = action.find(':', 3);
+    plat::dos::ChangeDirectory(action.substr(3, colon - 3));
+    return Act(colon == std::string::npos ? "NONE" : action.substr(colon + 1));
+  }
+  if (action.rfind("ENV:", 0) == 0) {
+    std::size_t colon = action.find(':', 4);
+    std::string name = action.substr(4, colon - 4);
+    const char* value = std::getenv(name.c_str());
+    Log("env " + name + "=" + (value ? value : "(unset)"));
+    return Act(colon == std::string::npos ? "NONE" : action.substr(colon + 1));
+  }
+  if (action.rfind("0:", 0) == 0) {
+    std::size_t colon = action.find(':', 2);
+    plat::Byte(Block(0x100)) = 0;
+    plat::Byte(Block(0x101)) = 1;
+    PokeText(0x154, 80, Blanks(action.substr(2, colon - 2)) + "\r");
+    PokeText(0x104, 80,
+             (colon == std::string::npos ? "" : Blanks(action.substr(colon + 1))) + "\r");
+  } else if (action.rfind("1:", 0) == 0) {
+    plat::Byte(Block(0x100)) = '1';
+    PokeText(0x154, 80, action.substr(2) + "\r");
+    PokeText(0x104, 80, action.substr(2) + "\r");
+  } else if (action == "2") {
+    plat::Byte(Block(0x100)) = '2';
+  } else if (action == "DIE") {
+    kill(getpid(), SIGKILL);
+  } else if (action == "SLEEP") {
+    sleep(30);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string name = argc > 1 ? argv[1] : "";
+  std::string line = "ran " + name + " in " + std::string(1, plat::dos::CurrentDrive()) + ":" +
+                     plat::dos::CurrentDirectory() + " tail [" + plat::CommandTail(argc, argv) +
+                     "] started " + std::to_string(plat::Byte(Block(0x1C0)));
+  Log(line);
+  Act(argc > 2 ? argv[2] : "NONE");
+  return 0;
+}
