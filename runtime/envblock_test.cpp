@@ -1,0 +1,142 @@
+#include "runtime/envblock.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/session.h"
+
+namespace rtm {
+namespace {
+
+constexpr uint16_t kSegment = 0x1234, kOffset = 0x0567;
+
+class EnvBlockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::Byte(plat::bios::kSignature) = plat::bios::kSignatureValue;
+    plat::PokeWord(plat::bios::kBlockOffset, kOffset);
+    plat::PokeWord(plat::bios::kBlockSegment, kSegment);
+    Int offset = 0, segment = 0;
+    GetEnvironmentPointer(offset, segment);
+    for (int i = 0; i < 0x200; ++i) Raw(i) = 0;
+  }
+  static uint8_t& Raw(int field) { return plat::Byte(plat::Linear(kSegment, kOffset + field)); }
+  static Text RawText(int field, int n) {
+    Text text;
+    for (int i = 0; i < n; ++i) text += static_cast<char>(Raw(field + i));
+    return text;
+  }
+};
+
+TEST_F(EnvBlockTest, PointerComesFromTheBiosWordsAndIsKept) {
+  Int offset = 0, segment = 0;
+  GetEnvironmentPointer(offset, segment);
+  EXPECT_EQ(offset, kOffset);
+  EXPECT_EQ(segment, kSegment);
+  // The routines go on using the kept pointer after the BIOS words change.
+  plat::PokeWord(plat::bios::kBlockSegment, 0x2000);
+  Raw(0x1C0) = 60;
+  Int field = 0x1C0;
+  EXPECT_EQ(EnvPeekByte(field), 60);
+  EXPECT_EQ(BlockAddress(0x1C0), plat::Linear(kSegment, kOffset + 0x1C0));
+}
+
+TEST_F(EnvBlockTest, BytesAndWords) {
+  Int field = 0x50, value = 0x1FF;
+  EnvPokeByte(field, value);
+  EXPECT_EQ(Raw(0x50), 0xFF);
+  EXPECT_EQ(EnvPeekByte(field), 255);  // 0-255, never negative
+
+  field = 0x16;
+  value = 0x1234;
+  EnvPokeWord(field, value);
+  EXPECT_EQ(Raw(0x16), 0x34);
+  EXPECT_EQ(Raw(0x17), 0x12);
+  EXPECT_EQ(EnvPeekWord(field), 0x1234);
+  value = -2;
+  EnvPokeWord(field, value);
+  EXPECT_EQ(Raw(0x16), 0xFE);
+  EXPECT_EQ(Raw(0x17), 0xFF);
+  EXPECT_EQ(EnvPeekWord(field), -2);
+}
+
+struct PokeCase {
+  const char* name;
+  Int n;
+  Text text;
+  Text stored;  // the 8 bytes from 0x1A after the poke (0x1A-0x21 start as 'Z')
+};
+
+class EnvPokeTextTest : public EnvBlockTest, public ::testing::WithParamInterface<PokeCase> {};
+
+TEST_P(EnvPokeTextTest, CutsAndNulFills) {
+  for (int i = 0; i < 8; ++i) Raw(0x1A + i) = 'Z';
+  const PokeCase& c = GetParam();
+  Int field = 0x1A, n = c.n;
+  Text text = c.text;
+  EnvPokeText(field, n, text);
+  EXPECT_EQ(RawText(0x1A, 8), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnvPokeTextTest,
+                         ::testing::Values(PokeCase{"Short", 6, "AB", Text("AB\0\0\0\0ZZ", 8)},
+                                           PokeCase{"Exact", 6, "ABCDEF", "ABCDEFZZ"},
+                                           PokeCase{"Longer", 6, "ABCDEFGH", "ABCDEFZZ"},
+                                           PokeCase{"Empty", 3, "", Text("\0\0\0ZZZZZ", 8)},
+                                           PokeCase{"ZeroWidth", 0, "AB", "ZZZZZZZZ"},
+                                           PokeCase{"NegativeWidth", -1, "AB", "ZZZZZZZZ"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(EnvBlockTest, PeekTextStopsAtNulPeekFixedDoesNot) {
+  Int field = 0x1A, n = 6;
+  Text two = "AB";
+  EnvPokeText(field, n, two);
+  EXPECT_EQ(EnvPeekText(field, n), "AB");
+  EXPECT_EQ(EnvPeekFixed(field, n), Text("AB\0\0\0\0", 6));
+}
+
+TEST_F(EnvBlockTest, PeekTextWithoutNulStopsAtWidth) {
+  for (int i = 0; i < 10; ++i) Raw(0x20 + i) = static_cast<uint8_t>('a' + i);
+  Int field = 0x20, n = 4;
+  EXPECT_EQ(EnvPeekText(field, n), "abcd");
+}
+
+TEST_F(EnvBlockTest, PeeksGiveAtMost128Bytes) {
+  for (int i = 0; i < 200; ++i) Raw(i) = 'x';
+  Int field = 0, n = 200;
+  EXPECT_EQ(EnvPeekFixed(field, n).size(), 128u);
+  EXPECT_EQ(EnvPeekText(field, n).size(), 128u);
+  n = 0;
+  EXPECT_EQ(EnvPeekFixed(field, n), "");
+  n = -5;
+  EXPECT_EQ(EnvPeekText(field, n), "");
+}
+
+TEST_F(EnvBlockTest, PeekIntoFillsTheTextInPlace) {
+  Raw(0xF0) = 'J';
+  Raw(0xF1) = 0;
+  Raw(0xF2) = 'K';
+  Int field = 0xF0;
+  Text text = "...";
+  EnvPeekInto(field, text);
+  EXPECT_EQ(text, Text("J\0K", 3));
+  Text empty;
+  EnvPeekInto(field, empty);
+  EXPECT_EQ(empty, "");
+}
+
+TEST_F(EnvBlockTest, SystemDirectory) {
+  Int field = 0x1A4, n = 28;
+  Text directory = "C:\\KST";
+  EnvPokeText(field, n, directory);
+  Text text;
+  GetSystemDirectory(text);
+  EXPECT_EQ(text, "C:\\KST");
+  Text full(28, 'D');
+  EnvPokeText(field, n, full);
+  Raw(0x1C0) = 60;  // the next field is not part of it
+  GetSystemDirectory(text);
+  EXPECT_EQ(text, full);
+}
+
+}  // namespace
+}  // namespace rtm

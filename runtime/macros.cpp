@@ -1,0 +1,426 @@
+#include "runtime/macros.h"
+
+#include <algorithm>
+
+#include "platform/dos.h"
+#include "platform/session.h"
+#include "runtime/console.h"
+#include "runtime/envblock.h"
+#include "runtime/keys.h"
+#include "runtime/screens.h"
+#include "runtime/texthelp.h"
+
+namespace rtm {
+namespace {
+
+using namespace macro;
+
+constexpr int kAreaOffsetWord = 0x1F8;
+constexpr int kLongestDelay = 32767;
+constexpr char kShowDelayMark = '\xFF';
+// A key field of three bytes 255 holds no key.
+const Text kNoKey(3, '\xFF');
+
+// The module's copy of the settings; `valid` is false while the area's offset
+// does not fit the block, and the engine then stays idle.
+struct MacroSettings {
+  bool valid = false;
+  int area = 0;
+  Int width = 0, row = 0, column = 0, attribute1 = 0, attribute2 = 0;
+  Int delay = 0;
+  int capacity = 0;
+  Text speedKeys, pauseKeys, recordStopKey, playStopKey;
+  Text pauseMessage, recordMessage, playMessage;
+  bool showDelay = false;
+};
+
+MacroSettings& Settings() {
+  static MacroSettings settings;
+  return settings;
+}
+
+// --- the macro area, through the block routines -------------------------------
+
+Int At(int field) { return static_cast<Int>(Settings().area + field); }
+
+int AreaByte(int field) {
+  Int offset = At(field);
+  return EnvPeekByte(offset) & 0xFF;
+}
+
+void SetAreaByte(int field, int value) {
+  Int offset = At(field), v = static_cast<Int>(value);
+  EnvPokeByte(offset, v);
+}
+
+Int AreaWord(int field) {
+  Int offset = At(field);
+  return EnvPeekWord(offset);
+}
+
+int AreaUnsigned(int field) { return static_cast<uint16_t>(AreaWord(field)); }
+
+void SetAreaWord(int field, int value) {
+  Int offset = At(field), v = static_cast<Int>(value);
+  EnvPokeWord(offset, v);
+}
+
+Text AreaFixed(int field, int n) {
+  Text bytes;
+  for (int done = 0; done < n;) {
+    Int offset = At(field + done), chunk = static_cast<Int>(std::min(n - done, kMaxPeekLength));
+    bytes += EnvPeekFixed(offset, chunk);
+    done += chunk;
+  }
+  return bytes;
+}
+
+Text AreaText(int field, int n) {
+  Int offset = At(field), length = static_cast<Int>(n);
+  return EnvPeekText(offset, length);
+}
+
+void StoreText(int field, int n, const Text& text) {
+  Int offset = At(field), length = static_cast<Int>(n);
+  Text copy = text;
+  EnvPokeText(offset, length, copy);
+}
+
+// Counts and positions come from the block; none may reach past the buffer.
+int BufferWord(int field) { return std::min(AreaUnsigned(field), kBufferSize); }
+
+void SetState(int state) { SetAreaByte(kState, state); }
+
+// --- texts ---------------------------------------------------------------------
+
+// BASIC's STR$: a leading blank for a number that is not negative.
+Text Str(long n) { return (n < 0 ? "" : " ") + std::to_string(n); }
+
+// The delay in seconds as BASIC prints a tenth: 5 is .5, 15 is 1.5, 10 is 1.
+Text DelaySeconds(int tenths) {
+  Text text = tenths >= 10 ? std::to_string(tenths / 10) : Text();
+  if (tenths % 10 != 0) text += "." + std::to_string(tenths % 10);
+  return text.empty() ? "0" : text;
+}
+
+Text PlayStatus(int left) {
+  const MacroSettings& s = Settings();
+  Text text = s.playMessage + ":" + Str(left);
+  if (s.delay > 0 && s.showDelay) text += "  (" + DelaySeconds(s.delay) + " sec)";
+  return text;
+}
+
+void Status(const Text& text) {
+  Text copy = text;
+  ShowMacroStatus(copy);
+}
+
+Text Upper(Text key) {
+  if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 32);
+  return key;
+}
+
+Text ThreeBytes(const Text& key) {
+  Text copy = key;
+  Int three = 3;
+  return PadWith255(copy, three);
+}
+
+// The 3-byte form of a typed key, a letter in upper case, against a key field.
+bool IsKey(const Text& typed, const Text& field) {
+  return field != kNoKey && ThreeBytes(Upper(typed)) == field;
+}
+
+// --- the macro file ------------------------------------------------------------
+
+Text MacroPath(const Text& name, int kind) {
+  Text systemDirectory;
+  GetSystemDirectory(systemDirectory);
+  if (kind != 0) {
+    Text user;
+    GetUserName(user);
+    return systemDirectory + "\\" + user + "\\" + name;
+  }
+  Text low = "LOW", drive;
+  GetDataDrive(low, drive);
+  return drive + (systemDirectory.size() > 2 ? systemDirectory.substr(2) : Text()) +
+         "\\RESOURCE\\" + name;
+}
+
+bool WriteMacroFile(const Text& name, int kind, const Text& keys) {
+  if (!plat::dos::IsValidFileName(name)) return false;
+  plat::dos::RandomFile file;
+  // A file that went missing while recording is made again rather than lost.
+  if (file.Open(MacroPath(name, kind), macrofile::kRecordLength, true) != plat::dos::kOk)
+    return false;
+  Text record;
+  if (file.Read(1, record) != plat::dos::kOk)
+    record = "01" + Text(macrofile::kDescriptionLength, ' ');
+  record.resize(macrofile::kRecordLength, ' ');
+  record[macrofile::kKeyCount] = static_cast<char>(keys.size() & 0xFF);
+  record[macrofile::kKeyCount + 1] = static_cast<char>(keys.size() >> 8);
+  Text data = keys;
+  data.resize(kBufferSize, ' ');
+  record.replace(macrofile::kKeyData, kBufferSize, data);
+  return file.Write(1, record) == plat::dos::kOk;
+}
+
+// --- pause -----------------------------------------------------------------------
+
+enum class PauseAnswer { kPlayOne, kPlay, kRecordFromHere, kAbort };
+
+PauseAnswer AskPause(int left) {
+  const MacroSettings& s = Settings();
+  Status(s.pauseMessage + ":" + Str(left));
+  auto pauseKey = [&](int n) { return s.pauseKeys.substr(static_cast<std::size_t>(n - 1) * 3, 3); };
+  for (;;) {
+    Text key;
+    WaitKey(key);
+    if (IsKey(key, pauseKey(4))) return PauseAnswer::kPlayOne;
+    if (IsKey(key, pauseKey(3))) return PauseAnswer::kRecordFromHere;
+    if (IsKey(key, pauseKey(2))) return PauseAnswer::kPlay;
+    if (IsKey(key, pauseKey(1))) return PauseAnswer::kAbort;
+    ErrorBeep();
+  }
+}
+
+}  // namespace
+
+void LoadMacroSettings() {
+  MacroSettings& s = Settings();
+  Int areaWord = kAreaOffsetWord;
+  s.area = static_cast<uint16_t>(EnvPeekWord(areaWord));
+  int blockOffset = plat::PeekWord(plat::bios::kBlockOffset);
+  s.valid = s.area >= kFirstAreaOffset && s.area + kAreaSize <= 0x7FFF &&
+            blockOffset + s.area + kAreaSize <= 0x10000;
+  if (!s.valid) return;
+  s.width = AreaWord(kStatusWidth);
+  s.row = AreaWord(kStatusRow);
+  s.column = AreaWord(kStatusColumn);
+  s.attribute1 = AreaWord(kStatusAttribute1);
+  s.attribute2 = AreaWord(kStatusAttribute2);
+  s.delay = AreaWord(kDelay);
+  s.capacity = std::min(AreaUnsigned(kCapacity), kBufferSize);
+  s.speedKeys = AreaFixed(kSpeedKeys, 6);
+  s.pauseKeys = AreaFixed(kPauseKeys, 15);
+  s.recordStopKey = AreaFixed(kRecordStopKey, 3);
+  s.playStopKey = AreaFixed(kPlayStopKey, 3);
+  s.pauseMessage = AreaText(kPauseMessage, kMessageLength);
+  s.recordMessage = AreaText(kRecordMessage, kMessageLength);
+  s.playMessage = AreaText(kPlayMessage, kMessageLength);
+  s.showDelay = !s.playMessage.empty() && s.playMessage.back() == kShowDelayMark;
+  if (s.showDelay) s.playMessage.pop_back();
+}
+
+Int MacroState() { return Settings().valid ? static_cast<Int>(AreaByte(kState)) : kMacroIdle; }
+
+Int GetSetMacroState(Int& state) {
+  if (!Settings().valid) return kMacroIdle;
+  if (state != 0) SetState(state & 0xFF);
+  return MacroState();
+}
+
+void MacroPause() {
+  if (Settings().valid) SetState(kMacroPaused);
+}
+
+void MacroSetPauseAllowed(Int& flag) {
+  if (Settings().valid) SetAreaWord(kPauseAllowed, flag);
+}
+
+void MacroSetDelay(Int& tenths) {
+  if (!Settings().valid) return;
+  Settings().delay = tenths;
+  SetAreaWord(kDelay, tenths);
+}
+
+void MacroSetSpeedKeys(Text& slower, Text& faster) {
+  if (!Settings().valid) return;
+  StoreText(kSpeedKeys, 6, ThreeBytes(slower) + ThreeBytes(faster));
+  LoadMacroSettings();
+}
+
+void MacroSetPauseKeys(Text& message, Text& keys) {
+  if (!Settings().valid) return;
+  StoreText(kPauseKeys, 15, keys);
+  StoreText(kPauseMessage, kMessageLength, message);
+  LoadMacroSettings();
+}
+
+void MacroSetStatusLayout(Int& row, Int& column, Int& width, Int& attribute1, Int& attribute2) {
+  if (!Settings().valid) return;
+  SetAreaWord(kStatusRow, row);
+  SetAreaWord(kStatusColumn, column);
+  SetAreaWord(kStatusWidth, width);
+  SetAreaWord(kStatusAttribute1, attribute1);
+  SetAreaWord(kStatusAttribute2, attribute2);
+  LoadMacroSettings();
+}
+
+void MacroSetStatusPos(Int& row, Int& column) {
+  Settings().row = row;
+  Settings().column = column;
+}
+
+void MacroSetPlayMessage(Text& message, Text& playStopKey) {
+  if (!Settings().valid) return;
+  StoreText(kPlayStopKey, 3, playStopKey);
+  StoreText(kPlayMessage, kMessageLength, message);
+}
+
+void MacroSetRecordMessage(Text& message, Text& recordStopKey) {
+  if (!Settings().valid) return;
+  StoreText(kRecordStopKey, 3, recordStopKey);
+  StoreText(kRecordMessage, kMessageLength, message);
+}
+
+void ShowMacroStatus(Text& text) {
+  MacroSettings& s = Settings();
+  if (s.width <= 0) return;
+  SavePosition();
+  Text shown = " " + text;
+  PrintMarkedText(s.row, s.column, s.width, s.attribute1, s.attribute2, shown);
+  RestorePosition();
+}
+
+void ShowRecordStatus() {
+  if (Settings().valid) Status(Settings().recordMessage + ":" + Str(BufferWord(kCount)));
+}
+
+void MacroRecordStart(Text& fileName, Int& kind) {
+  if (!Settings().valid) return;
+  SetState(kMacroRecording);
+  StoreText(kName, 12, fileName);
+  SetAreaByte(kKind, kind);
+  SetAreaWord(kPlayPosition, 0);
+  SetAreaWord(kCount, 0);
+}
+
+void MacroPlayKeys(Text& keys) {
+  if (!Settings().valid) return;
+  if (keys.empty() || static_cast<int>(keys.size()) > Settings().capacity) {
+    MacroStop();
+    return;
+  }
+  SetState(kMacroPlaying);
+  SetAreaWord(kPlayPosition, 0);
+  SetAreaWord(kCount, static_cast<int>(keys.size()));
+  StoreText(kKeyBuffer, static_cast<int>(keys.size()), keys);
+  SetAreaWord(kPauseAllowed, 0);
+}
+
+void MacroSave() {
+  if (MacroState() != kMacroRecording) return;
+  SetState(kMacroIdle);
+  Status("Saving Macro");
+  Text name = AreaText(kName, 12);
+  int kind = AreaByte(kKind);
+  Text keys = AreaFixed(kKeyBuffer, BufferWord(kCount));
+  // A macro that did not reach its file must not look saved.
+  if (!WriteMacroFile(name, kind, keys)) {
+    WarningBeep();
+    Status("Macro Not Saved");
+    return;
+  }
+  Status("Recorder Off");
+}
+
+void MacroStop() {
+  MacroSave();
+  if (Settings().valid) SetState(kMacroIdle);
+}
+
+void MacroRecordKey(Text& key) {
+  if (MacroState() != kMacroRecording) return;
+  MacroSettings& s = Settings();
+  if (IsKey(key, s.recordStopKey)) {
+    MacroSave();
+    key.clear();
+    return;
+  }
+  int count = AreaUnsigned(kCount);
+  int length = static_cast<int>(key.size());
+  if (count + length < s.capacity) {
+    StoreText(kKeyBuffer + count, length, key);
+    SetAreaWord(kCount, count + length);
+    ShowRecordStatus();
+    return;
+  }
+  ErrorBeep();
+  Status("Macro too long");
+  MacroStop();
+}
+
+void MacroSpeedKey(const Text& key) {
+  MacroSettings& s = Settings();
+  std::size_t found = s.speedKeys.find(ThreeBytes(key));
+  Int delay = s.delay;
+  if (found == 0 && delay < kLongestDelay) {
+    ++delay;
+  } else if (found == 3 && delay > 0) {
+    --delay;
+  } else {
+    return;
+  }
+  MacroSetDelay(delay);
+}
+
+Text MacroNextKey() {
+  MacroSettings& s = Settings();
+  int position = BufferWord(kPlayPosition);
+  int left = std::min(AreaUnsigned(kCount), kBufferSize - position);
+  if (MacroState() == kMacroPaused) {
+    switch (AskPause(left)) {
+      case PauseAnswer::kPlayOne:
+        break;
+      case PauseAnswer::kRecordFromHere:
+        SetAreaWord(kCount, position);
+        SetAreaWord(kPlayPosition, 0);
+        SetState(kMacroRecording);
+        ShowRecordStatus();
+        return {};
+      case PauseAnswer::kPlay:
+        SetState(kMacroPlaying);
+        break;
+      case PauseAnswer::kAbort:
+        MacroStop();
+        Status("Macro Aborted");
+        return {};
+    }
+  }
+  bool pauseAllowed = AreaWord(kPauseAllowed) != 0;
+  for (Text typed;;) {
+    ReadKeyNoWait(typed);
+    if (typed.empty()) break;
+    if (IsKey(typed, s.playStopKey)) {
+      if (!pauseAllowed) continue;
+      MacroPause();
+      return {};
+    }
+    MacroSpeedKey(typed);
+  }
+  if (left <= 0) {
+    MacroStop();
+    Status("Play Finished");
+    return {};
+  }
+  Status(PlayStatus(left));
+  if (s.delay > 0 && MacroState() != kMacroPaused) {
+    Int delay = s.delay;
+    DelayTenths(delay);
+  }
+  std::size_t length = AreaByte(kKeyBuffer + position) == 0 && position + 1 < kBufferSize ? 2 : 1;
+  Text key = AreaFixed(kKeyBuffer + position, static_cast<int>(length));
+  left -= static_cast<int>(length);
+  SetAreaWord(kPlayPosition, position + static_cast<int>(length));
+  SetAreaWord(kCount, std::max(left, 0));
+  if (left < 1) {
+    MacroStop();
+    Status("Play Finished");
+    return key;
+  }
+  if (MacroState() != kMacroPaused) Status(PlayStatus(left));
+  return key;
+}
+
+}  // namespace rtm

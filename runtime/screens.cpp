@@ -1,0 +1,260 @@
+#include "runtime/screens.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/clock.h"
+#include "runtime/colours.h"
+#include "runtime/console.h"
+#include "runtime/envblock.h"
+#include "runtime/keys.h"
+#include "runtime/macros.h"
+#include "runtime/statustext.h"
+#include "runtime/texthelp.h"
+
+namespace rtm {
+namespace {
+
+constexpr char kHorizontal = '\xC4';
+constexpr unsigned char kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188,
+                        kDoubleHorizontal = 205, kDoubleVertical = 186;
+
+Int PeekWord(int offset) {
+  Int o = static_cast<Int>(offset);
+  return EnvPeekWord(o);
+}
+
+void Print(int row, int column, const Text& text) {
+  Int r = static_cast<Int>(row), c = static_cast<Int>(column);
+  Text copy = text;
+  PrintAt(r, c, copy);
+}
+
+void PrintCentred(int row, const Text& text) { Print(row, CentreColumn(text.size()), text); }
+
+void Beep(int frequencyWord, int durationWord) {
+  Int frequency = PeekWord(frequencyWord), duration = PeekWord(durationWord);
+  Tone(frequency, duration);
+}
+
+// BASIC's VAL: the number at the start of a text, blanks skipped; 0 when there is none.
+long Val(const Text& text) { return std::strtol(text.c_str(), nullptr, 10); }
+
+// Reads keys until one of the wanted ones comes; with none wanted, any key ends.
+void AwaitKey(const Text& first, const Text& second, Text& keyOut) {
+  keyOut.clear();
+  Text key;
+  do {
+    GetKey(key);
+  } while (!(first.empty() && second.empty()) && key != first && key != second);
+  keyOut = key;
+}
+
+void FinishErrorScreen(const Text& help) {
+  Real mode = 0;
+  Text message = help;
+  ShowStatusLine(mode, message);
+}
+
+}  // namespace
+
+int CentreColumn(std::size_t length) {
+  int column = std::abs(80 - static_cast<int>(length)) / 2;
+  return column < 1 ? 1 : column;
+}
+
+Text BasicNumber(double value) {
+  Text digits;
+  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+    digits = std::to_string(static_cast<long long>(value));
+  } else {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", value);
+    digits = buffer;
+    // BASIC prints no zero before the decimal point.
+    if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);
+    if (digits.rfind("-0.", 0) == 0) digits.erase(1, 1);
+  }
+  return value < 0 ? digits : " " + digits;
+}
+
+void WarningBeep() { Beep(0x1EC, 0x1EE); }
+
+void ErrorBeep() {
+  Beep(0x1F2, 0x1F0);
+  Beep(0x1F4, 0x1F0);
+  FlushKeys();
+}
+
+void ShowStatusLine(Real& mode, Text& message) {
+  long which = std::lround(mode);
+  ColourHigh();
+  Print(24, 1, Text(79, kHorizontal));
+  int column = 0;
+  if (which == 1) {
+    message = "WAIT";
+    column = 76;
+  } else if (which == 2) {
+    message = "PRINTING";
+    column = 72;
+  }
+  if (column != 0) {
+    ColourHigh();
+    Print(25, 1, Text(79, ' '));
+    ColourFlashInverse();
+    Print(25, column, message);
+  } else {
+    ColourReverse();
+    Print(25, 1, Text(79, ' '));
+    PrintCentred(25, message);
+  }
+  mode = 0;
+}
+
+void ShowStatusCentred(Text& message) {
+  ColourReverse();
+  Text line(80, ' ');
+  Text shown = message.substr(0, 80);
+  line.replace((80 - shown.size()) / 2, shown.size(), shown);
+  Print(25, 1, line);
+}
+
+void ShowStatusWait(Text& message) {
+  ColourNormal();
+  Print(25, 1, Text(80, ' '));
+  ColourReverse();
+  Print(25, 1, message);
+  ColourFlashInverse();
+  Print(25, 77, "WAIT");
+}
+
+void DrawBox(Real& row, Real& column, Real& width, Real& height) {
+  long top = std::lrint(row), left = std::lrint(column);
+  long w = std::lrint(width), h = std::lrint(height);
+  Text inner(static_cast<std::size_t>(w > 2 ? w - 2 : 0), static_cast<char>(kDoubleHorizontal));
+  Print(top, left, static_cast<char>(kTopLeft) + inner + static_cast<char>(kTopRight));
+  Print(top + h - 1, left, static_cast<char>(kBottomLeft) + inner + static_cast<char>(kBottomRight));
+  const Text side(1, static_cast<char>(kDoubleVertical));
+  for (long r = top + 1; r < top + h - 1; ++r) {
+    Print(r, left, side);
+    Print(r, left + w - 1, side);
+  }
+}
+
+void DrawScreenHeader(Text& title) {
+  ColourNormal();
+  ClearTextScreen();
+  ColourReverse();
+  Real row = 1, column = 1, width = 79, height = 4;
+  DrawBox(row, column, width, height);
+  Print(2, 2, Text(77, ' '));
+  Print(3, 2, Text(77, ' '));
+  PrintCentred(2, title);
+  plat::clock::DateTime now = plat::clock::Now();
+  char today[16];
+  std::snprintf(today, sizeof today, "%02d-%02d-%04d", now.month, now.day, now.year);
+  Text date = today, longDate;
+  FormatLongDate(date, longDate);
+  PrintCentred(3, longDate);
+  Text user;
+  GetUserNameAlias(user);
+  if (user.find('.') != Text::npos) {
+    long group = Val(user.size() > 3 ? user.substr(user.size() - 3) : user);
+    PrintCentred(4, " Screen Group" + BasicNumber(static_cast<double>(group)) + " ");
+  }
+}
+
+void ShowLabelValue(Int& row, Text& label, Text& value) {
+  ColourReverse();
+  Int column = 25;
+  PrintAt(row, column, label);
+  ColourNormal();
+  Int flag = 1;
+  PrintText(value, flag);
+}
+
+void ErrorScreen(Real& error, Real& line, Text& fileName, Text& title, Text& key1, Text& key2,
+                 Text& keyOut) {
+  long number = std::lround(error);
+  Text message = "Error" + BasicNumber(error) + " in line" + BasicNumber(line);
+  if (number == 24 || number == 25 || number == 27) message = "Printer not ready";
+  if (number == 61) message = "Disk full";
+  if (number == 67) message = "Missing/Invalid CONFIG.SYS";
+  if (number == 68) message = "Device unavailable";
+  DrawScreenHeader(title);
+  ColourNormal();
+  PrintCentred(13, message);
+  Text second;
+  if ((number == 52 || number == 64) && line > 400 && line < 500)
+    second = "Invalid File Name - " + fileName;
+  else if (number == 53)
+    second = "File not found";
+  if (!second.empty()) PrintCentred(15, second);
+  FinishErrorScreen("<Enter>=Retry,   <Esc>=Return to Menu");
+  MacroStop();
+  FlushKeys();
+  WarningBeep();
+  CursorOff();
+  AwaitKey(key1, key2, keyOut);
+}
+
+void RecordErrorScreen(Real& fileNumber, Int& opcode, Int& keyNumber, Text& key, Text& fileName,
+                       Text& title, Text& message, Int& status, Text& exitKey) {
+  if (message.empty()) message = ReadStatusMessage(status);
+  DrawScreenHeader(title);
+  const struct {
+    Int row;
+    const char* label;
+    Text value;
+  } kLines[] = {
+      {10, "ERROR   =", " " + message},
+      {12, "STAT%   =", BasicNumber(status)},
+      {13, "OPCODE% =", BasicNumber(opcode)},
+      {14, "KYNUM%  =", BasicNumber(keyNumber)},
+      {15, "KY$     =", " " + key},
+      {16, "FILE$   =", " " + fileName},
+      {17, "FS      =", BasicNumber(fileNumber)},
+  };
+  for (const auto& line : kLines) {
+    Int row = line.row;
+    Text label = line.label;
+    // A long key or path stops at the row's end instead of running over the lines below.
+    Text value = line.value.substr(0, 80 - 25 + 1 - label.size());
+    ShowLabelValue(row, label, value);
+  }
+  FinishErrorScreen("<Esc>=Return to Menu");
+  FlushKeys();
+  WarningBeep();
+  CursorOff();
+  Text ignored;
+  AwaitKey(exitKey, exitKey, ignored);
+}
+
+void ZeroFillDigits(Text& text) {
+  Text digits;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return;
+    digits += c;
+  }
+  if (digits.size() < text.size()) digits.insert(0, text.size() - digits.size(), '0');
+  text = digits;
+}
+
+void FormatLongDate(Text& date, Text& result) {
+  Int month = static_cast<Int>(Val(date.substr(0, 2)));
+  long day = date.size() > 3 ? Val(date.substr(3, 2)) : 0;
+  Text name;
+  MonthName(month, name);
+  result = name + " " + std::to_string(day) + ", " + (date.size() > 6 ? date.substr(6) : Text());
+}
+
+void MonthName(Int& month, Text& result) {
+  static const char* const kMonths[] = {"January", "February", "March",     "April",
+                                        "May",     "June",     "July",      "August",
+                                        "September", "October", "November", "December"};
+  result = month >= 1 && month <= 12 ? kMonths[month - 1] : "**ERROR**";
+}
+
+}  // namespace rtm

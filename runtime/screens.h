@@ -1,0 +1,34 @@
+// The standard screens: the header box, the status line of row 25, the error
+// screen and the record-manager error screen; the two beeps; the date texts.
+#pragma once
+
+#include <cstddef>
+
+#include "runtime/rtm_table.h"
+
+namespace rtm {
+
+void WarningBeep();
+void ErrorBeep();
+void ShowStatusLine(Real& mode, Text& message);
+void ShowStatusCentred(Text& message);
+void ShowStatusWait(Text& message);
+void DrawBox(Real& row, Real& column, Real& width, Real& height);
+void DrawScreenHeader(Text& title);
+void ShowLabelValue(Int& row, Text& label, Text& value);
+void ErrorScreen(Real& error, Real& line, Text& fileName, Text& title, Text& key1, Text& key2,
+                 Text& keyOut);
+void RecordErrorScreen(Real& fileNumber, Int& opcode, Int& keyNumber, Text& key, Text& fileName,
+                       Text& title, Text& message, Int& status, Text& exitKey);
+void ZeroFillDigits(Text& text);
+void FormatLongDate(Text& date, Text& result);
+void MonthName(Int& month, Text& result);
+
+// The column at which a text of that length stands centred on the screen
+// (never left of column 1).
+int CentreColumn(std::size_t length);
+
+// A number as BASIC's STR$ prints it: a leading blank unless it is negative.
+Text BasicNumber(double value);
+
+}  // namespace rtm

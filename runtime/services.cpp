@@ -1,0 +1,72 @@
+#include "runtime/services.h"
+
+#include "platform/services.h"
+#include "platform/session.h"
+#include "runtime/envblock.h"
+
+namespace rtm {
+namespace {
+
+namespace bios = plat::bios;
+
+uint16_t BlockSegment() { return plat::PeekWord(bios::kBlockSegment); }
+
+uint32_t InBlockSegment(uint16_t offset) { return plat::Linear(BlockSegment(), offset); }
+
+uint16_t ServiceWord(uint16_t slot) {
+  return plat::PeekWord(
+      InBlockSegment(static_cast<uint16_t>(plat::PeekWord(bios::kBlockOffset) + slot)));
+}
+
+}  // namespace
+
+void InvokeRecordManager(Int& opcode, Int& status, Text& key, Int& keyNumber, Text& data,
+                         Int& fileNumber, Int& fileState) {
+  if (!plat::services::InvokeRecordManager(ServiceWord(plat::services::slot::kInvokeRecordManager),
+                                           opcode, status, key, keyNumber, data, fileNumber,
+                                           fileState))
+    status = kServiceMissing;
+}
+
+void CopyFile(Text& source, Text& destination, Int& status) {
+  if (!plat::services::CopyFile(ServiceWord(plat::services::slot::kCopyFile), source, destination,
+                                status))
+    status = kServiceMissing;
+}
+
+void SetHelpContext(Int& context) {
+  plat::services::SetHelpContext(ServiceWord(plat::services::slot::kSetHelpContext), context);
+}
+
+void RunLauncherCommand(Text& commandLine) {
+  plat::services::RunLauncherCommand(ServiceWord(plat::services::slot::kRunLauncherCommand),
+                                     commandLine);
+}
+
+void RunPostCommandHook() {
+  if (plat::Byte(bios::kHookFlag) != bios::kHookFlagValue) return;
+  uint16_t pointer = ServiceWord(plat::services::slot::kHookPointer);
+  uint16_t segment = plat::PeekWord(InBlockSegment(static_cast<uint16_t>(pointer + 2)));
+  plat::services::RunPostCommandHook(segment, plat::PeekWord(InBlockSegment(pointer)));
+}
+
+void NotifyLauncher(Int& code) {
+  plat::services::NotifyLauncher(ServiceWord(plat::services::slot::kNotifyLauncher), code);
+}
+
+void LauncherService218() {
+  plat::services::Service218(ServiceWord(plat::services::slot::kService218));
+}
+
+void LauncherService21A() {
+  plat::services::Service21A(ServiceWord(plat::services::slot::kService21A));
+}
+
+void RunHotKeyCommand(Int& offset) {
+  Int width = 30;
+  Text command = EnvPeekText(offset, width) + '\0';
+  RunLauncherCommand(command);
+  RunPostCommandHook();
+}
+
+}  // namespace rtm

@@ -1,0 +1,118 @@
+#include "runtime/startup.h"
+
+#include <cstdlib>
+
+#include "platform/session.h"
+#include "platform/terminal.h"
+#include "runtime/colours.h"
+#include "runtime/console.h"
+#include "runtime/envblock.h"
+#include "runtime/keys.h"
+#include "runtime/macros.h"
+
+namespace rtm {
+namespace {
+
+bool started = false;
+
+constexpr const char* kNotInitialized = "Kestrane Environment not initialized.";
+constexpr const char* kNotDirect = "May not be executed directly. Type KST <ENTER> to execute.";
+
+// Ends the program with a message in colour 7 on 0 on a line of its own. The
+// line is written by teletype at the BIOS cursor, so that a program started on
+// its own leaves the message readable in the terminal it was started from.
+[[noreturn]] void Refuse(const char* message, bool clearScreen) {
+  if (clearScreen) {
+    ClearTextScreen();
+    plat::term::SetCursorPosition(0, 0);
+  }
+  Int foreground = 7, background = 0;
+  SetColour(foreground, background);
+  int row = 0, column = 0;
+  plat::term::GetCursorPosition(row, column);
+  if (column != 0) {
+    plat::term::Teletype("\r\n");
+    plat::term::GetCursorPosition(row, column);
+  }
+  Int line = static_cast<Int>(row + 1), first = 1, flag = 1;
+  Text blankLine(kScreenColumns, ' ');
+  SetPosition(line, first);
+  PrintText(blankLine, flag);
+  plat::term::Teletype(std::string(message) + "\r\n");
+  plat::term::Refresh();
+  std::exit(1);
+}
+
+}  // namespace
+
+Text HotKeyField(Int offset) {
+  Int two = 2;
+  Text key = EnvPeekFixed(offset, two);
+  if (key[1] == '\0') key.resize(1);
+  return key;
+}
+
+void StartupCheck(Real& offset, Real& segment) {
+  if (started) return;
+  started = true;
+  if (plat::Byte(plat::bios::kSignature) != plat::bios::kSignatureValue)
+    Refuse(kNotInitialized, true);
+  offset = plat::PeekWord(plat::bios::kBlockOffset);
+  segment = plat::PeekWord(plat::bios::kBlockSegment);
+  Int unused1 = 0, unused2 = 0;
+  InitEnvironment(unused1, unused2);
+  Int launcherMark = 0x1C0;
+  if (EnvPeekByte(launcherMark) == kStartedByLauncher) return;
+  Refuse(kNotDirect, false);
+}
+
+void StartupCheckAlias(Real& offset, Real& segment) {
+  StartupCheck(offset, segment);
+}
+
+void StartupCheckSimple(Int& value) {
+  value = 0;
+  Real offset = 0, segment = 0;
+  StartupCheck(offset, segment);
+}
+
+void InitEnvironment(Int& /*a*/, Int& /*b*/) {
+  Int offset = 0, segment = 0;
+  GetEnvironmentPointer(offset, segment);
+  LoadColourScheme();
+  LoadMacroSettings();
+  Int startOffset = 0x14, endOffset = 0x15;
+  int start = EnvPeekByte(startOffset), end = EnvPeekByte(endOffset);
+  if (start == 0 && end == 0) {
+    start = 6;
+    end = 7;
+  }
+  SetCursorLines(start, end);
+  LoadHotKey(1, HotKeyField(0x6E));
+  LoadHotKey(2, HotKeyField(0x8E));
+}
+
+void PrepareChain() {}
+
+void CanDefineZoom(Int& answer) {
+  answer = 0;
+}
+
+void CanDefineZoomAlias(Int& answer) {
+  answer = 0;
+}
+
+// Reached only when CanDefineZoom allows the zoom definer, which it never does.
+void StartZoomDefiner(Text& /*commandLine*/) {}
+
+void ResetFileHandle(Int& /*slot*/, Int& state) {
+  state = kResetFileState;
+}
+
+void ReservedEntry17() {}
+
+void ReservedEntry30(Int& /*any*/) {}
+
+void ReservedEntry34() {}
+
+}  // namespace rtm

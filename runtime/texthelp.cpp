@@ -1,0 +1,97 @@
+#include "runtime/texthelp.h"
+
+#include <cmath>
+
+#include "runtime/doshelp.h"
+#include "runtime/envblock.h"
+
+namespace rtm {
+namespace {
+
+// The application codes as the drive reader scans them: each code at a
+// position that divides by 3.
+constexpr const char* kApplicationCodeList = "  UT_AR_OE_IV_MF_AP_PO_PR_JC_GL_BB_FA_LO_SS_";
+constexpr int kDriveTable = 0x34;
+
+Text Padded(const Text& text, int n, char fill) {
+  if (n <= 0) return {};
+  Text result = text.substr(0, static_cast<std::size_t>(n));
+  result.resize(static_cast<std::size_t>(n), fill);
+  return result;
+}
+
+Text PeekText(int offset, int n) {
+  Int o = static_cast<Int>(offset), m = static_cast<Int>(n);
+  return EnvPeekText(o, m);
+}
+
+// BASIC's CINT: halves go to the even neighbour.
+long RoundHalfEven(double value) { return std::lrint(value); }
+
+}  // namespace
+
+Text PadRight(Text& text, Int& n) { return Padded(text, n, ' '); }
+
+Text PadWith255(Text& text, Int& n) { return Padded(text, n, '\xFF'); }
+
+void StripNul(Text& text) {
+  if (std::size_t nul = text.find('\0'); nul != Text::npos) text.erase(nul);
+  TrimRight(text);
+}
+
+void TrimRight(Text& text) {
+  std::size_t last = text.find_last_not_of(' ');
+  text.erase(last == Text::npos ? 0 : last + 1);
+}
+
+void CentreText(Text& text, Text& result, Int& width) {
+  int length = static_cast<int>(text.size());
+  if (length >= width) {
+    result = text.substr(0, width > 0 ? static_cast<std::size_t>(width) : 0);
+    return;
+  }
+  result.assign(static_cast<std::size_t>(width), ' ');
+  long position = RoundHalfEven(width / 2.0 + 1 - length / 2);
+  // Written as BASIC's MID$ statement writes: never past the field.
+  for (int i = 0; i < length; ++i) {
+    long at = position - 1 + i;
+    if (at >= 0 && at < width) result[static_cast<std::size_t>(at)] = text[static_cast<std::size_t>(i)];
+  }
+}
+
+void FileExists(Text& specification, Int& result) {
+  Int attribute = 0;
+  Text findData(128, '\0');
+  Text search = specification + '\0';
+  FindFirst(attribute, findData, search, result);
+}
+
+void GetCompany(Text& code, Text& name) {
+  code = PeekText(0x1A, 6);
+  TrimRight(code);
+  name = PeekText(0x20, 20);
+  TrimRight(name);
+}
+
+void GetDataDrive(Text& code, Text& drive) {
+  Text two = Padded(code, 2, ' ');
+  std::size_t found = Text(kApplicationCodeList).find(two + "_");
+  long position = found == Text::npos ? 0 : static_cast<long>(found) + 1;
+  long index = RoundHalfEven(position / 3.0);
+  if (index == 0) index = 1;
+  int offset = kDriveTable + 2 * static_cast<int>(index - 1);
+  if (code.size() >= 3 && code[2] == 'W') ++offset;
+  Int o = static_cast<Int>(offset);
+  drive = Text(1, static_cast<char>(EnvPeekByte(o))) + ":";
+}
+
+void GetUserName(Text& name) {
+  name = PeekText(0xF0, 16);
+  Text trimmed = name;
+  TrimRight(trimmed);
+  if (trimmed.empty()) name = "USER1";
+}
+
+void GetUserNameAlias(Text& name) { GetUserName(name); }
+
+}  // namespace rtm

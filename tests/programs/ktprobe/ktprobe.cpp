@@ -1,0 +1,49 @@
+// KTPROBE MODE: exercises the run-time module through its table.
+//   CHECK   the start-up check, then "PROBE PASSED" at row 1, column 1, one key
+//   SIMPLE  the same with the simple start-up check
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/terminal.h"
+#include "runtime/loader.h"
+
+namespace {
+
+std::string FirstWord(const std::string& tail) {
+  std::size_t start = tail.find_first_not_of(' ');
+  if (start == std::string::npos) return {};
+  std::string word = tail.substr(start, tail.find(' ', start) - start);
+  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return word;
+}
+
+int Passed(const rtm::RtmExportTable& rtm) {
+  rtm::Int row = 1, column = 1;
+  rtm::Text text = "PROBE PASSED";
+  rtm.PrintAt(row, column, text);
+  plat::kbd::Wait();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const rtm::RtmExportTable& rtm = rtm::LoadRuntime();
+  std::string mode = FirstWord(plat::CommandTail(argc, argv));
+  if (mode == "CHECK") {
+    rtm::Real offset = 0, segment = 0;
+    rtm.StartupCheck(offset, segment);
+    return Passed(rtm);
+  }
+  if (mode == "SIMPLE") {
+    rtm::Int value = 1;
+    rtm.StartupCheckSimple(value);
+    return Passed(rtm);
+  }
+  plat::term::Teletype("KTPROBE: unknown mode \"" + mode + "\"\r\n");
+  plat::term::Refresh();
+  return 2;
+}
