@@ -29,4 +29,13 @@ void Flush();
 // The BIOS key text of a key: the character, or NUL + scan code.
 std::string KeyText(const Key& key);
 
+// Puts a key into the BIOS buffer as if it had been typed (int 16h function 5);
+// false when the buffer is full (15 keys). Byte 255 and NUL NUL are no keys and
+// are dropped.
+bool Stuff(const Key& key);
+
+// A headless run: starts the key script named by KST_KEYS again from its
+// beginning, with an empty buffer (tests; a new session starts there anyway).
+void RestartScript();
+
 }  // namespace plat::kbd

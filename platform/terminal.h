@@ -56,5 +56,19 @@ void Tone(int frequency, int duration);
 
 // The code page 437 glyph of a byte, in UTF-8.
 const char* Glyph(uint8_t character);
+// The code page 437 byte of a Unicode character, -1 when it has none.
+int FromCodePoint(char32_t codePoint);
+
+// Before this process is replaced by the next program (chaining in place): the
+// changed cells are sent and the terminal's modes put back; the next program
+// goes on from what the terminal shows.
+void BeforeChain();
+
+// The keyboard's side of a live run: true when keys come from a terminal.
+bool Live();
+// The bytes the terminal has sent, waiting up to timeoutMs for the first (-1:
+// until one comes); empty on a timeout or an interruption (a resize). Takes the
+// terminal over first.
+std::string ReadInput(int timeoutMs);
 
 }  // namespace plat::term

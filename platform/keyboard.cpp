@@ -1,0 +1,356 @@
+#include "platform/keyboard.h"
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/clock.h"
+#include "platform/keydecode.h"
+#include "platform/keyscript.h"
+#include "platform/session.h"
+#include "platform/terminal.h"
+
+namespace plat::kbd {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// --- the BIOS type-ahead buffer (offsets in segment 0x40) --------------------
+
+constexpr uint16_t kBufferStart = bios::kKeyboardBuffer - 0x400;
+constexpr uint16_t kBufferEnd = bios::kKeyboardBufferEnd - 0x400;
+constexpr int kFullFrequency = 896, kFullDuration = 50;  // the BIOS's short beep
+
+uint16_t Next(uint16_t offset) {
+  offset = static_cast<uint16_t>(offset + 2);
+  return offset >= kBufferEnd ? kBufferStart : offset;
+}
+
+bool ValidOffset(uint16_t offset) {
+  return offset >= kBufferStart && offset < kBufferEnd && (offset & 1) == 0;
+}
+
+// A fresh (zeroed) or damaged buffer starts empty.
+void CheckBuffer() {
+  if (!ValidOffset(PeekWord(bios::kKeyboardHead)) || !ValidOffset(PeekWord(bios::kKeyboardTail))) {
+    PokeWord(bios::kKeyboardHead, kBufferStart);
+    PokeWord(bios::kKeyboardTail, kBufferStart);
+  }
+}
+
+bool BufferEmpty() {
+  CheckBuffer();
+  return PeekWord(bios::kKeyboardHead) == PeekWord(bios::kKeyboardTail);
+}
+
+Key BufferFront() {
+  uint16_t word = PeekWord(0x400u + PeekWord(bios::kKeyboardHead));
+  return Key{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+}
+
+Key TakeFront() {
+  Key key = BufferFront();
+  PokeWord(bios::kKeyboardHead, Next(PeekWord(bios::kKeyboardHead)));
+  return key;
+}
+
+// --- the key script of a headless run -----------------------------------------
+
+constexpr double kTick = 0.055;       // one BIOS timer tick, in seconds
+constexpr double kIdleLimit = 600.0;  // polls without a key end the run after this
+constexpr int64_t kTickMilliseconds = 55;
+
+// Where the run stands, in the session memory: the next program goes on there.
+struct PlayerState {
+  uint32_t fingerprint;  // of the script this position belongs to
+  uint32_t position;     // the next item
+  uint8_t armed;         // the last poll found the buffer empty
+  uint8_t pausing;       // a <Wait> has begun at waitStart
+  uint8_t idle;          // the script has run out; polls without a key since idleStart
+  uint8_t reserved;
+  double waitStart;
+  double idleStart;
+};
+static_assert(sizeof(PlayerState) <= sizeof(PlatformArea::keyboard));
+
+PlayerState& Player() {
+  return *reinterpret_cast<PlayerState*>(Area().keyboard);
+}
+
+KeyScript script;
+bool scriptLoaded = false;
+
+void LoadScript() {
+  if (scriptLoaded) return;
+  const char* path = std::getenv("KST_KEYS");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "kst: the key script %s cannot be read\n", path);
+    std::exit(2);
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  if (!ParseKeyScript(text, script, error)) {
+    std::fprintf(stderr, "kst: the key script %s, %s\n", path, error.c_str());
+    std::exit(2);
+  }
+  scriptLoaded = true;
+  PlayerState& player = Player();
+  if (player.fingerprint != script.fingerprint) {
+    std::memset(&player, 0, sizeof player);
+    player.fingerprint = script.fingerprint;
+  }
+  if (!clock::IsFixed()) clock::Fix(clock::Now());
+}
+
+double SecondsSince(double start) {
+  double elapsed = clock::Timer() - start;
+  return elapsed < 0 ? elapsed + 86400.0 : elapsed;
+}
+
+// Seconds still to pass before the pause at the current item is over (0: none).
+double PauseLeft(const ScriptItem& item) {
+  PlayerState& player = Player();
+  if (!player.pausing) {
+    player.pausing = 1;
+    player.waitStart = clock::Timer();
+  }
+  double left = item.tenths / 10.0 - SecondsSince(player.waitStart);
+  return left > 1e-6 ? left : 0;
+}
+
+void Store(const Key& key);
+
+// Moves through what needs no wait or poll: keys typed ahead go into the buffer,
+// a pause that is over is passed; dumps are made only where the program waits
+// or polls.
+void Reach(bool waitOrPoll) {
+  PlayerState& player = Player();
+  while (player.position < script.items.size()) {
+    const ScriptItem& item = script.items[player.position];
+    if (item.kind == ScriptItem::kKey && item.ahead) {
+      Store(item.key);
+    } else if (item.kind == ScriptItem::kWait) {
+      if (PauseLeft(item) > 0) return;
+      player.pausing = 0;
+    } else if (item.kind == ScriptItem::kDump && waitOrPoll) {
+      term::DumpScreen(item.name);
+    } else {
+      return;
+    }
+    ++player.position;
+  }
+}
+
+bool NextIsKey() {
+  PlayerState& player = Player();
+  return player.position < script.items.size() &&
+         script.items[player.position].kind == ScriptItem::kKey;
+}
+
+// The next key of the script reaches the buffer.
+void Deliver() {
+  PlayerState& player = Player();
+  Store(script.items[player.position].key);
+  ++player.position;
+  player.armed = 0;
+  player.idle = 0;
+  Reach(false);
+}
+
+[[noreturn]] void EndOfKeys() {
+  term::DumpScreen("last");
+  term::LogEvent("keys-ended");
+  std::fprintf(stderr, "kst: the key script has ended\n");
+  std::exit(3);
+}
+
+Key WaitHeadless() {
+  for (;;) {
+    Reach(true);
+    if (!BufferEmpty()) return TakeFront();
+    PlayerState& player = Player();
+    if (player.position >= script.items.size()) EndOfKeys();
+    const ScriptItem& item = script.items[player.position];
+    if (item.kind == ScriptItem::kWait) {
+      auto milliseconds = static_cast<int64_t>(PauseLeft(item) * 1000.0 + 0.999);
+      clock::Sleep(milliseconds > 0 ? milliseconds : 1);
+      continue;
+    }
+    Deliver();
+    return TakeFront();
+  }
+}
+
+bool PollHeadless(Key& key) {
+  Reach(true);
+  PlayerState& player = Player();
+  if (BufferEmpty() && NextIsKey()) {
+    if (player.armed)
+      Deliver();
+    else
+      player.armed = 1;
+  }
+  if (!BufferEmpty()) {
+    player.armed = 0;
+    player.idle = 0;
+    key = BufferFront();
+    return true;
+  }
+  if (player.position >= script.items.size()) {
+    if (!player.idle) {
+      player.idle = 1;
+      player.idleStart = clock::Timer();
+    } else if (SecondsSince(player.idleStart) >= kIdleLimit - kTick / 2) {
+      EndOfKeys();
+    }
+  }
+  clock::Advance(kTickMilliseconds);
+  return false;
+}
+
+// --- the terminal's keys in a live run ----------------------------------------
+
+constexpr auto kEscTimeout = std::chrono::milliseconds(50);
+constexpr auto kPollRenderInterval = std::chrono::milliseconds(30);
+// A program that does nothing but poll gives the processor back a little.
+constexpr auto kIdleStreak = std::chrono::milliseconds(100);
+constexpr long kIdleNap = 100'000;  // nanoseconds
+
+std::string pending;  // bytes of a sequence not yet complete
+SteadyClock::time_point lastByte{}, lastPollRender{}, streakStart{};
+bool streak = false;
+
+void DecodePending(bool final) {
+  while (!pending.empty()) {
+    Decoded decoded = Decode(pending, final);
+    if (decoded.kind == Decoded::kMore) return;
+    if (decoded.kind == Decoded::kKey) Store(decoded.key);
+    pending.erase(0, decoded.length ? decoded.length : 1);
+  }
+}
+
+void Accept(const std::string& bytes) {
+  if (bytes.empty()) {
+    if (!pending.empty() && SteadyClock::now() - lastByte >= kEscTimeout) DecodePending(true);
+    return;
+  }
+  pending += bytes;
+  lastByte = SteadyClock::now();
+  DecodePending(false);
+}
+
+int EscTimeLeft() {
+  auto left = kEscTimeout - (SteadyClock::now() - lastByte);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+  return ms > 0 ? static_cast<int>(ms) : 0;
+}
+
+Key WaitLive() {
+  streak = false;
+  while (BufferEmpty()) {
+    term::Refresh();
+    Accept(term::ReadInput(pending.empty() ? -1 : EscTimeLeft()));
+  }
+  return TakeFront();
+}
+
+bool PollLive(Key& key) {
+  Accept(term::ReadInput(0));
+  if (!BufferEmpty()) {
+    streak = false;
+    key = BufferFront();
+    return true;
+  }
+  auto now = SteadyClock::now();
+  if (now - lastPollRender >= kPollRenderInterval) {
+    lastPollRender = now;
+    term::Refresh();
+  }
+  if (!streak) {
+    streak = true;
+    streakStart = now;
+  } else if (now - streakStart >= kIdleStreak) {
+    timespec nap{0, kIdleNap};
+    nanosleep(&nap, nullptr);
+  }
+  return false;
+}
+
+void Store(const Key& key) {
+  if (!Stuff(key)) term::Tone(kFullFrequency, kFullDuration);
+}
+
+}  // namespace
+
+bool Stuff(const Key& key) {
+  if (key.character == 0xFF || (key.character == 0 && key.scan == 0)) return true;  // never keys
+  CheckBuffer();
+  uint16_t tail = PeekWord(bios::kKeyboardTail);
+  uint16_t next = Next(tail);
+  if (next == PeekWord(bios::kKeyboardHead)) return false;
+  PokeWord(0x400u + tail, static_cast<uint16_t>(key.character | (key.scan << 8)));
+  PokeWord(bios::kKeyboardTail, next);
+  return true;
+}
+
+Key Wait() {
+  if (term::Headless()) {
+    LoadScript();
+    return WaitHeadless();
+  }
+  if (!term::Live()) {
+    if (!BufferEmpty()) return TakeFront();
+    std::fprintf(stderr,
+                 "kst: there is no terminal to read keys from (KST_KEYS names a key script)\n");
+    std::exit(1);
+  }
+  return WaitLive();
+}
+
+bool Peek(Key& key) {
+  if (term::Headless()) {
+    LoadScript();
+    return PollHeadless(key);
+  }
+  if (term::Live()) return PollLive(key);
+  if (BufferEmpty()) return false;
+  key = BufferFront();
+  return true;
+}
+
+bool ReadNoWait(Key& key) {
+  if (!Peek(key)) return false;
+  TakeFront();
+  return true;
+}
+
+void Flush() {
+  if (term::Headless()) {
+    LoadScript();
+    Reach(false);
+  } else if (term::Live()) {
+    Accept(term::ReadInput(0));
+  }
+  CheckBuffer();
+  PokeWord(bios::kKeyboardHead, PeekWord(bios::kKeyboardTail));
+}
+
+std::string KeyText(const Key& key) {
+  if (key.character != 0) return std::string(1, static_cast<char>(key.character));
+  return std::string{'\0', static_cast<char>(key.scan)};
+}
+
+void RestartScript() {
+  scriptLoaded = false;
+  std::memset(&Player(), 0, sizeof(PlayerState));
+  PokeWord(bios::kKeyboardHead, kBufferStart);
+  PokeWord(bios::kKeyboardTail, kBufferStart);
+}
+
+}  // namespace plat::kbd

@@ -1,0 +1,219 @@
+#include "platform/keyscript.h"
+
+#include <cctype>
+#include <cstdio>
+#include <map>
+
+#include "platform/keydecode.h"
+
+namespace plat::kbd {
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+const std::map<std::string, Key>& Names() {
+  static const std::map<std::string, Key> names = [] {
+    std::map<std::string, Key> m = {
+        {"enter", CharacterKey('\r')},
+        {"esc", CharacterKey(0x1B)},
+        {"tab", CharacterKey('\t')},
+        {"shifttab", Extended(scan::kTab)},
+        {"bksp", CharacterKey(0x08)},
+        {"space", CharacterKey(' ')},
+        {"up", Extended(scan::kUp)},
+        {"down", Extended(scan::kDown)},
+        {"left", Extended(scan::kLeft)},
+        {"right", Extended(scan::kRight)},
+        {"home", Extended(scan::kHome)},
+        {"end", Extended(scan::kEnd)},
+        {"pgup", Extended(scan::kPgUp)},
+        {"pgdn", Extended(scan::kPgDn)},
+        {"ins", Extended(scan::kIns)},
+        {"del", Extended(scan::kDel)},
+        {"centre", Extended(scan::kCentre)},
+        {"greyminus", Key{'-', scan::kGreyMinus}},
+        {"greyplus", Key{'+', scan::kGreyPlus}},
+        {"ctrlleft", Extended(scan::kCtrlLeft)},
+        {"ctrlright", Extended(scan::kCtrlRight)},
+        {"ctrlhome", Extended(scan::kCtrlHome)},
+        {"ctrlend", Extended(scan::kCtrlEnd)},
+        {"ctrlpgup", Extended(scan::kCtrlPgUp)},
+        {"ctrlpgdn", Extended(scan::kCtrlPgDn)},
+        {"altminus", AltKey('-')},
+        {"altequals", AltKey('=')},
+        {"lt", CharacterKey('<')},
+    };
+    for (int n = 1; n <= 10; ++n) {
+      std::string f = "f" + std::to_string(n);
+      m[f] = FunctionKey(n, 0);
+      m["shift" + f] = FunctionKey(n, kShift);
+      m["ctrl" + f] = FunctionKey(n, kCtrl);
+      m["alt" + f] = FunctionKey(n, kAlt);
+    }
+    for (char c = 'a'; c <= 'z'; ++c) {
+      auto letter = static_cast<uint8_t>(c);
+      m[std::string("ctrl") + c] = Key{static_cast<uint8_t>(letter & 0x1F), AltKey(letter).scan};
+      m[std::string("alt") + c] = AltKey(letter);
+    }
+    for (char c = '0'; c <= '9'; ++c) m[std::string("alt") + c] = AltKey(static_cast<uint8_t>(c));
+    return m;
+  }();
+  return names;
+}
+
+bool Number(const std::string& text, int& value) {
+  if (text.empty() || text.size() > 6) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+uint32_t Fingerprint(const std::string& text) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : text) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h;
+}
+
+class Parser {
+ public:
+  Parser(KeyScript& script, std::string& error) : script_(script), error_(error) {}
+
+  bool Line(const std::string& line, int number) {
+    line_ = number;
+    if (!line.empty() && line[0] == '#') return true;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      auto c = static_cast<uint8_t>(line[i]);
+      if (c == '\r') continue;
+      if (c != '<') {
+        if (c == 0xFF || c == 0) return Fault("the byte " + std::to_string(c) + " is no key");
+        AddKey(CharacterKey(c));
+        continue;
+      }
+      std::size_t close = line.find('>', i + 1);
+      if (close == std::string::npos) return Fault("\"<\" without \">\" (type it as <lt>)");
+      if (!Mark(line.substr(i + 1, close - i - 1))) return false;
+      i = close;
+    }
+    return true;
+  }
+
+  bool End() {
+    if (ahead_) return Fault("<Ahead> is not closed by </Ahead>");
+    return true;
+  }
+
+ private:
+  bool Mark(const std::string& mark) {
+    std::string lower = Lower(mark);
+    if (lower == "ahead") {
+      if (ahead_) return Fault("<Ahead> inside <Ahead>");
+      ahead_ = true;
+      return true;
+    }
+    if (lower == "/ahead") {
+      if (!ahead_) return Fault("</Ahead> without <Ahead>");
+      ahead_ = false;
+      return true;
+    }
+    if (lower == "dump" || lower.rfind("dump:", 0) == 0) {
+      if (ahead_) return Fault("<Dump> inside <Ahead>");
+      ScriptItem item;
+      item.kind = ScriptItem::kDump;
+      if (lower == "dump") {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", ++unnamedDumps_);
+        item.name = number;
+      } else {
+        item.name = mark.substr(5);
+        if (item.name.empty() || item.name.find_first_of("/\\") != std::string::npos ||
+            item.name == "." || item.name == "..")
+          return Fault("<" + mark + "> is no dump name");
+      }
+      script_.items.push_back(item);
+      return true;
+    }
+    if (lower.rfind("wait:", 0) == 0) {
+      if (ahead_) return Fault("<Wait> inside <Ahead>");
+      ScriptItem item;
+      item.kind = ScriptItem::kWait;
+      if (!Number(mark.substr(5), item.tenths))
+        return Fault("<" + mark + "> needs tenths of a second");
+      script_.items.push_back(item);
+      return true;
+    }
+    if (lower.rfind("key:", 0) == 0) {
+      std::size_t colon = mark.find(':', 4);
+      int character = 0, scanCode = 0;
+      if (colon == std::string::npos || !Number(mark.substr(4, colon - 4), character) ||
+          !Number(mark.substr(colon + 1), scanCode) || character > 255 || scanCode > 255)
+        return Fault("<" + mark + "> is no key (<Key:character:scan>, in decimal)");
+      if (character == 255 || (character == 0 && scanCode == 0))
+        return Fault("<" + mark + "> is never given by the keyboard");
+      AddKey(Key{static_cast<uint8_t>(character), static_cast<uint8_t>(scanCode)});
+      return true;
+    }
+    Key key;
+    if (!NamedKey(mark, key)) return Fault("unknown key <" + mark + ">");
+    AddKey(key);
+    return true;
+  }
+
+  void AddKey(const Key& key) {
+    ScriptItem item;
+    item.key = key;
+    item.ahead = ahead_;
+    script_.items.push_back(item);
+  }
+
+  bool Fault(const std::string& reason) {
+    error_ = "line " + std::to_string(line_) + ": " + reason;
+    return false;
+  }
+
+  KeyScript& script_;
+  std::string& error_;
+  int line_ = 0;
+  bool ahead_ = false;
+  int unnamedDumps_ = 0;
+};
+
+}  // namespace
+
+bool NamedKey(const std::string& name, Key& key) {
+  std::string canonical;
+  std::string lower = Lower(name);
+  // "Alt-Minus" and "Alt--" are both Alt with the minus key: keep a hyphen that
+  // is the key itself.
+  for (std::size_t i = 0; i < lower.size(); ++i)
+    if (lower[i] != '-' || i + 1 == lower.size()) canonical += lower[i];
+  if (canonical == "alt-") canonical = "altminus";
+  if (canonical == "alt=") canonical = "altequals";
+  auto found = Names().find(canonical);
+  if (found == Names().end()) return false;
+  key = found->second;
+  return true;
+}
+
+bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
+  script = KeyScript{};
+  Parser parser(script, error);
+  std::size_t start = 0;
+  int number = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (!parser.Line(text.substr(start, end - start), ++number)) return false;
+    start = end + 1;
+  }
+  if (!parser.End()) return false;
+  script.fingerprint = Fingerprint(text);
+  return true;
+}
+
+}  // namespace plat::kbd

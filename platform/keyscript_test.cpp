@@ -1,0 +1,103 @@
+#include "platform/keyscript.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace plat::kbd {
+namespace {
+
+std::vector<Key> Keys(const KeyScript& script) {
+  std::vector<Key> keys;
+  for (const ScriptItem& item : script.items)
+    if (item.kind == ScriptItem::kKey) keys.push_back(item.key);
+  return keys;
+}
+
+KeyScript Parse(const std::string& text) {
+  KeyScript script;
+  std::string error;
+  EXPECT_TRUE(ParseKeyScript(text, script, error)) << error;
+  return script;
+}
+
+TEST(KeyScript, CharactersNamedKeysCommentsAndLineBreaks) {
+  KeyScript script = Parse("ab\n# a comment <Nonsense>\n c#<Enter><lt><Key:0:59>\r\n<F1>");
+  std::vector<Key> expected = {{'a', 0x1E}, {'b', 0x30}, {' ', 57}, {'c', 0x2E}, {'#', 4},
+                               {0x0D, 28},  {'<', 0x33}, {0, 59},   {0, 59}};
+  EXPECT_EQ(Keys(script), expected);
+}
+
+TEST(KeyScript, EveryNameOfTheNotation) {
+  struct Named {
+    const char* name;
+    Key key;
+  };
+  const std::vector<Named> names = {
+      {"Enter", {0x0D, 28}},    {"Esc", {0x1B, 1}},       {"Tab", {9, 15}},
+      {"ShiftTab", {0, 15}},    {"Bksp", {8, 14}},        {"Space", {' ', 57}},
+      {"Up", {0, 72}},          {"Down", {0, 80}},        {"Left", {0, 75}},
+      {"Right", {0, 77}},       {"Home", {0, 71}},        {"End", {0, 79}},
+      {"PgUp", {0, 73}},        {"PgDn", {0, 81}},        {"Ins", {0, 82}},
+      {"Del", {0, 83}},         {"Centre", {0, 76}},      {"GreyMinus", {'-', 74}},
+      {"GreyPlus", {'+', 78}},  {"F1", {0, 59}},          {"F10", {0, 68}},
+      {"ShiftF1", {0, 84}},     {"ShiftF10", {0, 93}},    {"CtrlF1", {0, 94}},
+      {"CtrlF10", {0, 103}},    {"AltF1", {0, 104}},      {"AltF10", {0, 113}},
+      {"Ctrl-A", {1, 30}},      {"Ctrl-Q", {0x11, 0x10}}, {"Ctrl-M", {0x0D, 0x32}},
+      {"Ctrl-Z", {0x1A, 44}},   {"Alt-A", {0, 30}},       {"Alt-Q", {0, 16}},
+      {"Alt-M", {0, 50}},       {"Alt-1", {0, 120}},      {"Alt-0", {0, 129}},
+      {"Alt-Minus", {0, 130}},  {"Alt-Equals", {0, 131}}, {"Ctrl-Left", {0, 115}},
+      {"Ctrl-Right", {0, 116}}, {"Ctrl-End", {0, 117}},   {"Ctrl-PgDn", {0, 118}},
+      {"Ctrl-Home", {0, 119}},  {"Ctrl-PgUp", {0, 132}},  {"lt", {'<', 0x33}},
+  };
+  for (const Named& n : names) {
+    Key key;
+    ASSERT_TRUE(NamedKey(n.name, key)) << n.name;
+    EXPECT_EQ(key, n.key) << n.name;
+  }
+}
+
+TEST(KeyScript, DumpsWaitsAndKeysTypedAhead) {
+  KeyScript script = Parse("a<Dump>b<Dump:MENU><Wait:15><Ahead>xy</Ahead><Dump>");
+  ASSERT_EQ(script.items.size(), 8u);
+  EXPECT_EQ(script.items[1].kind, ScriptItem::kDump);
+  EXPECT_EQ(script.items[1].name, "001");
+  EXPECT_EQ(script.items[3].name, "MENU");
+  EXPECT_EQ(script.items[4].kind, ScriptItem::kWait);
+  EXPECT_EQ(script.items[4].tenths, 15);
+  EXPECT_TRUE(script.items[5].ahead);
+  EXPECT_TRUE(script.items[6].ahead);
+  EXPECT_FALSE(script.items[0].ahead);
+  EXPECT_EQ(script.items[7].name, "002");
+}
+
+TEST(KeyScript, FaultsNameTheLine) {
+  const std::vector<std::pair<std::string, std::string>> faults = {
+      {"ab\n<Frobnicate>", "line 2: unknown key <Frobnicate>"},
+      {"a<Enter", "line 1"},
+      {"<Ahead>ab", "not closed"},
+      {"</Ahead>", "without <Ahead>"},
+      {"<Ahead><Ahead>", "inside"},
+      {"<Ahead><Dump></Ahead>", "<Dump> inside <Ahead>"},
+      {"<Wait:x>", "tenths"},
+      {"<Key:0:0>", "never given"},
+      {"<Key:255:1>", "never given"},
+      {"<Key:1>", "no key"},
+      {"<Dump:../x>", "no dump name"},
+      {"\xff", "no key"},
+  };
+  for (const auto& [text, reason] : faults) {
+    KeyScript script;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(text, script, error)) << text;
+    EXPECT_NE(error.find(reason), std::string::npos) << text << ": " << error;
+  }
+}
+
+TEST(KeyScript, FingerprintTellsScriptsApart) {
+  EXPECT_EQ(Parse("abc").fingerprint, Parse("abc").fingerprint);
+  EXPECT_NE(Parse("abc").fingerprint, Parse("abd").fingerprint);
+}
+
+}  // namespace
+}  // namespace plat::kbd

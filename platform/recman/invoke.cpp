@@ -1,0 +1,148 @@
+// The record-manager service of the launcher: the table of open files of this
+// process, one position block per file number, and the DOS side of a request
+// (paths, directories, open marks).
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/dos.h"
+#include "platform/recman/engine.h"
+#include "platform/recman/faults.h"
+#include "platform/recman/recman.h"
+#include "platform/recman/status.h"
+
+namespace plat::recman {
+namespace {
+
+constexpr int kHighestFileNumber = 45;
+
+struct OpenFile {
+  dos::OpenMark mark;  // declared first: it goes after the database is closed
+  std::unique_ptr<File> file;
+  std::string dosName;
+};
+
+struct Service {
+  std::array<OpenFile, kHighestFileNumber + 1> files;
+  std::string faultSetting;
+  std::string faultError;
+  FaultPlan faults;
+  bool faultsRead = false;
+};
+
+Service& State() {
+  static Service service;
+  return service;
+}
+
+void Close(OpenFile& slot) {
+  slot.file.reset();
+  slot.mark = dos::OpenMark();
+  slot.dosName.clear();
+}
+
+bool ValidFileNumber(int n) { return (n >= 1 && n <= 40) || n == kHighestFileNumber; }
+
+// A text as the programs end it: at its NUL, or else without trailing blanks.
+std::string UpToNul(const std::string& text) {
+  std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) return text.substr(0, nul);
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? "" : text.substr(0, end + 1);
+}
+
+std::string LastComponent(const std::string& dosPath) {
+  std::size_t at = dosPath.find_last_of("\\:");
+  return at == std::string::npos ? dosPath : dosPath.substr(at + 1);
+}
+
+// -1, or the status that the fault setting gives this call.
+int InjectedStatus(int operation, const std::string& dosName) {
+  Service& s = State();
+  const char* value = std::getenv(kFaultVariable);
+  std::string setting = value ? value : "";
+  if (!s.faultsRead || setting != s.faultSetting) {
+    s.faultsRead = true;
+    s.faultSetting = setting;
+    s.faultError = CheckFaultSetting(setting);
+    if (s.faultError.empty()) s.faults.Parse(setting);
+    else std::fprintf(stderr, "%s\n", s.faultError.c_str());
+  }
+  if (!s.faultError.empty()) return status::kInactive;
+  return s.faults.Empty() ? -1 : s.faults.Check(operation, dosName);
+}
+
+void PutText(std::string& key, const std::string& text) {
+  if (key.size() < text.size()) key.resize(text.size(), ' ');
+  key.replace(0, text.size(), text);
+}
+
+int16_t SetDirectory(const std::string& key) {
+  std::string path = UpToNul(key);
+  if (path.empty()) return status::kDirectoryError;
+  bool hasDrive = path.size() >= 2 && path[1] == ':';
+  if (!hasDrive || path.size() > 2)
+    if (dos::ChangeDirectory(path) != dos::kOk) return status::kDirectoryError;
+  if (hasDrive && dos::SetCurrentDrive(static_cast<char>(std::toupper(
+                      static_cast<unsigned char>(path[0])))) != dos::kOk)
+    return status::kDirectoryError;
+  return status::kOk;
+}
+
+int16_t GetDirectory(std::string& key) {
+  std::string text;
+  text += dos::CurrentDrive();
+  text += ":" + dos::CurrentDirectory() + '\0';
+  PutText(key, text);
+  return status::kOk;
+}
+
+int16_t OpenOn(OpenFile& slot, const std::string& key, int openMode, const std::string& data) {
+  Close(slot);  // a file number opened again gives up what it held
+  std::string path = UpToNul(key);
+  if (path.empty()) return status::kInvalidFileName;
+  std::string host;
+  int error = dos::ToHost(path, host);
+  if (error >= 256) return status::kServerGone;
+  if (error == dos::kPathNotFound || error == dos::kFileNotFound) return status::kFileNotFound;
+  if (error != dos::kOk) return status::kInvalidFileName;
+  std::unique_ptr<File> file;
+  int16_t result = File::Open(host, openMode, UpToNul(data), file);
+  if (result != status::kOk) return result;
+  slot.mark = dos::OpenMark(host);
+  slot.file = std::move(file);
+  slot.dosName = LastComponent(dos::FullPath(path));
+  return status::kOk;
+}
+
+int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data,
+              int fileNumber) {
+  if (operation == op::kSetDirectory || operation == op::kGetDirectory) {
+    if (int injected = InjectedStatus(operation, ""); injected >= 0) return static_cast<int16_t>(injected);
+    return operation == op::kSetDirectory ? SetDirectory(key) : GetDirectory(key);
+  }
+  if (!ValidFileNumber(fileNumber)) return status::kBadFileNumber;
+  OpenFile& slot = State().files[static_cast<std::size_t>(fileNumber)];
+  std::string name = operation == op::kOpen ? LastComponent(UpToNul(key)) : slot.dosName;
+  if (int injected = InjectedStatus(operation, name); injected >= 0)
+    return static_cast<int16_t>(injected);
+  if (operation == op::kOpen) return OpenOn(slot, key, keyNumber, data);
+  if (!slot.file) return status::kFileNotOpen;
+  if (operation == op::kClose) {
+    Close(slot);
+    return status::kOk;
+  }
+  return slot.file->Request(operation, key, keyNumber, data);
+}
+
+}  // namespace
+
+void Invoke(int16_t& operation, int16_t& status, std::string& key, int16_t& keyNumber,
+            std::string& data, int16_t& fileNumber, int16_t& fileState) {
+  (void)fileState;  // the slot state of the caller; the record manager has no use for it
+  status = Serve(operation, key, keyNumber, data, fileNumber);
+}
+
+}  // namespace plat::recman

@@ -1,0 +1,252 @@
+// Two workstations on one file: separate processes, as two sessions are.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/recman/engine.h"
+#include "platform/recman/keys.h"
+#include "platform/recman/status.h"
+
+namespace plat::recman {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Record(int id, char fill = ' ') {
+  std::string r(16, fill);
+  r[0] = static_cast<char>(id & 0xFF);
+  r[1] = static_cast<char>((id >> 8) & 0xFF);
+  return r;
+}
+
+int Id(const std::string& data) {
+  return static_cast<uint8_t>(data[0]) | (static_cast<uint8_t>(data[1]) << 8);
+}
+
+// A child process running body with two pipes to talk over; killed if still
+// running when the test leaves.
+class Child {
+ public:
+  explicit Child(const std::function<int(Child&)>& body) {
+    if (pipe(up_) != 0 || pipe(down_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      alarm(30);  // never outlive a stuck test
+      close(up_[0]);
+      close(down_[1]);
+      child_ = true;
+      _exit(body(*this));
+    }
+    close(up_[1]);
+    close(down_[0]);
+  }
+  ~Child() {
+    if (pid_ > 0 && !reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(child_ ? up_[1] : up_[0]);
+    close(child_ ? down_[0] : down_[1]);
+  }
+  // One byte to the other side, and the wait for one (false after 10 s).
+  void Send(char c) {
+    ssize_t n = write(child_ ? up_[1] : down_[1], &c, 1);
+    (void)n;
+  }
+  bool Receive(char& c) {
+    struct pollfd p {child_ ? down_[0] : up_[0], POLLIN, 0};
+    return poll(&p, 1, 10000) == 1 && read(p.fd, &c, 1) == 1;
+  }
+  bool Expect(char wanted) {
+    char c = 0;
+    return Receive(c) && c == wanted;
+  }
+  void Kill() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    reaped_ = true;
+  }
+  int Wait() {
+    int st = 0;
+    waitpid(pid_, &st, 0);
+    reaped_ = true;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  }
+  bool Started() const { return pid_ > 0; }
+
+ private:
+  int up_[2] = {-1, -1}, down_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool child_ = false, reaped_ = false;
+};
+
+class MultiProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "recman-mp-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    path_ = (dir_ / "DATA").string();
+    FileDef def;
+    def.recordLength = 16;
+    KeyDef key;
+    ASSERT_EQ(ParseKey("1:2:uint", key), "");
+    def.keys = {key};
+    std::string error;
+    ASSERT_EQ(CreateFile(path_, def, false, error), 0) << error;
+    ASSERT_EQ(File::Open(path_, 0, "", file_), 0);
+    for (int id : {10, 20, 30}) ASSERT_EQ(Insert(*file_, Record(id)), 0);
+  }
+  void TearDown() override {
+    file_.reset();
+    fs::remove_all(dir_);
+  }
+  static int16_t Do(File& f, int operation, std::string& data, int id = 0) {
+    std::string key = Record(id).substr(0, 2);
+    key.resize(30, ' ');
+    return f.Request(operation, key, 0, data);
+  }
+  static int16_t Insert(File& f, std::string data) { return Do(f, op::kInsert, data); }
+  // Opens the file in the child; nonzero exit code when it cannot.
+  std::unique_ptr<File> OpenInChild() {
+    std::unique_ptr<File> f;
+    if (File::Open(path_, 0, "", f) != 0) _exit(90);
+    return f;
+  }
+
+  fs::path dir_;
+  std::string path_;
+  std::unique_ptr<File> file_;
+  std::string data_ = std::string(16, ' ');
+};
+
+TEST_F(MultiProcessTest, EachSeesTheOthersInsertsAtOnce) {
+  Child child([&](Child& me) {
+    auto f = OpenInChild();
+    if (Insert(*f, Record(40)) != 0) return 1;
+    me.Send('i');
+    if (!me.Expect('i')) return 2;
+    std::string data(16, ' ');
+    return Do(*f, op::kGetEqual, data, 50) == 0 ? 0 : 3;
+  });
+  ASSERT_TRUE(child.Started());
+  ASSERT_TRUE(child.Expect('i'));
+  EXPECT_EQ(Do(*file_, op::kGetEqual, data_, 40), 0);
+  ASSERT_EQ(Insert(*file_, Record(50)), 0);
+  child.Send('i');
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(file_->RecordCount(), 5);
+}
+
+TEST_F(MultiProcessTest, LocksHoldAcrossProcessesAndDieWithTheHolder) {
+  Child child([&](Child& me) {
+    auto f = OpenInChild();
+    std::string data(16, ' ');
+    if (Do(*f, op::kGetEqual + op::kNoWaitLock, data, 20) != 0) return 1;
+    me.Send('L');
+    if (!me.Expect('n')) return 2;
+    if (Do(*f, op::kGetPosition, data) != 0) return 3;  // the next operation frees it
+    me.Send('n');
+    if (!me.Expect('L')) return 4;
+    if (Do(*f, op::kGetEqual + op::kNoWaitLock, data, 20) != 0) return 5;
+    me.Send('L');
+    pause();  // killed holding the lock
+    return 6;
+  });
+  ASSERT_TRUE(child.Expect('L'));
+  EXPECT_EQ(Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 20), status::kRecordLocked);
+  ASSERT_EQ(Do(*file_, op::kGetEqual, data_, 20), 0);  // reading without a lock is free
+  EXPECT_EQ(Do(*file_, op::kUpdate, data_), status::kRecordLocked);
+  EXPECT_EQ(Do(*file_, op::kDelete, data_), status::kRecordLocked);
+  EXPECT_EQ(Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 30), 0);  // another record
+  child.Send('n');
+  ASSERT_TRUE(child.Expect('n'));
+  EXPECT_EQ(Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 20), 0);
+  EXPECT_EQ(Do(*file_, op::kUnlock, data_), 0);
+  child.Send('L');
+  ASSERT_TRUE(child.Expect('L'));
+  EXPECT_EQ(Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 20), status::kRecordLocked);
+  child.Kill();
+  EXPECT_EQ(Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 20), 0);
+  data_ = Record(20, 'U');
+  EXPECT_EQ(Do(*file_, op::kUpdate, data_), 0);
+}
+
+TEST_F(MultiProcessTest, AnUpdateAfterAnotherStationsChangeConflicts) {
+  ASSERT_EQ(Do(*file_, op::kGetEqual, data_, 30), 0);
+  Child child([&](Child&) {
+    auto f = OpenInChild();
+    std::string data(16, ' ');
+    if (Do(*f, op::kGetEqual, data, 30) != 0) return 1;
+    data = Record(30, 'C');
+    return Do(*f, op::kUpdate, data) == 0 ? 0 : 2;
+  });
+  ASSERT_EQ(child.Wait(), 0);
+  data_ = Record(30, 'P');
+  EXPECT_EQ(Do(*file_, op::kUpdate, data_), status::kConflict);
+  ASSERT_EQ(Do(*file_, op::kGetEqual, data_, 30), 0);  // read again, then it goes
+  EXPECT_EQ(data_, Record(30, 'C'));
+  data_ = Record(30, 'P');
+  EXPECT_EQ(Do(*file_, op::kUpdate, data_), 0);
+}
+
+TEST_F(MultiProcessTest, AKillInTheMiddleOfWritesLeavesTheFileWhole) {
+  file_.reset();
+  for (int round = 0; round < 3; ++round) {
+    Child child([&](Child& me) {
+      auto f = OpenInChild();
+      me.Send('w');
+      for (int id = 1000 + round * 20000;; ++id) {
+        std::string data = Record(id, static_cast<char>('a' + id % 26));
+        if (Insert(*f, data) != 0) return 1;
+      }
+    });
+    ASSERT_TRUE(child.Expect('w'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40 + 30 * round));
+    child.Kill();
+
+    // Every record is whole, and the key holds exactly the records.
+    std::unique_ptr<File> f;
+    ASSERT_EQ(File::Open(path_, 0, "", f), 0);
+    long count = f->RecordCount(), alongKey = 0, stepped = 0;
+    std::string data(16, ' '), key(30, ' ');
+    for (int16_t s = f->Request(op::kGetFirst, key, 0, data); s == 0;
+         s = f->Request(op::kGetNext, key, 0, data)) {
+      ++alongKey;
+      if (Id(data) >= 1000) {
+        ASSERT_EQ(data, Record(Id(data), static_cast<char>('a' + Id(data) % 26)));
+      }
+    }
+    for (int16_t s = f->Request(op::kStepFirst, key, 0, data); s == 0;
+         s = f->Request(op::kStepNext, key, 0, data))
+      ++stepped;
+    EXPECT_GT(count, 3);
+    std::fprintf(stderr, "round %d: %ld records\n", round, count);
+    EXPECT_EQ(alongKey, count);
+    EXPECT_EQ(stepped, count);
+    EXPECT_EQ(Insert(*f, Record(5)), 0) << "round " << round;
+    ASSERT_EQ(f->Request(op::kGetEqual, key = Record(5).substr(0, 2), 0, data), 0);
+    ASSERT_EQ(f->Request(op::kDelete, key, 0, data), 0);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "ok");
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+}
+
+}  // namespace
+}  // namespace plat::recman

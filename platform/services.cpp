@@ -1,0 +1,241 @@
+#include "platform/services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "platform/recman/recman.h"
+#include "platform/terminal.h"
+
+namespace plat::services {
+namespace {
+
+// The services' state in the session, so that every program sees the help
+// context set by the one before and the copy count runs across the session.
+struct ServiceState {
+  int32_t helpContext;
+  uint32_t copies;
+};
+static_assert(sizeof(ServiceState) <= sizeof(PlatformArea::services));
+
+ServiceState& State() { return *reinterpret_cast<ServiceState*>(Area().services); }
+
+uint16_t BlockSegment() { return PeekWord(bios::kBlockSegment); }
+
+uint32_t BlockAddress(uint16_t fieldOffset) {
+  return Linear(BlockSegment(), static_cast<uint16_t>(PeekWord(bios::kBlockOffset) + fieldOffset));
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool Matches(const char* pattern, const char* name) {
+  if (*pattern == '\0') return *name == '\0';
+  if (*pattern == '*') return Matches(pattern + 1, name) || (*name && Matches(pattern, name + 1));
+  if (*name == '\0') return false;
+  return (*pattern == '?' || *pattern == *name) && Matches(pattern + 1, name + 1);
+}
+
+// Whether copy number `call` to `destination` is one that the test asked to fail.
+bool FailOnDemand(uint32_t call, const std::string& destination) {
+  const char* setting = std::getenv(kCopyFailVariable);
+  if (!setting || !*setting) return false;
+  std::string name = Upper(destination.substr(destination.find_last_of("\\:") + 1));
+  std::string items = setting;
+  std::size_t start = 0;
+  while (start <= items.size()) {
+    std::size_t end = items.find(',', start);
+    std::string item = items.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!item.empty()) {
+      if (item.find_first_not_of("0123456789") == std::string::npos) {
+        if (std::strtoul(item.c_str(), nullptr, 10) == call) return true;
+      } else if (Matches(Upper(item).c_str(), name.c_str())) {
+        return true;
+      }
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+  int Get() const { return fd_; }
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// A temporary file beside the destination; removed unless it became the destination.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& destination) {
+    std::size_t slash = destination.rfind('/');
+    path_ = (slash == std::string::npos ? std::string(".") : destination.substr(0, slash)) +
+            "/.kstcopy-XXXXXX";
+    fd_ = mkstemp(path_.data());
+    if (fd_ < 0) path_.clear();
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  int Fd() const { return fd_; }
+  bool Commit(const std::string& destination) {
+    int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0 || rename(path_.c_str(), destination.c_str()) != 0) return false;
+    path_.clear();
+    return true;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int16_t CopyHostFile(const std::string& from, const std::string& to) {
+  Descriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info {};
+  if (source.Get() < 0 || fstat(source.Get(), &info) != 0) return dos::kFileNotFound;
+  if (!S_ISREG(info.st_mode)) return dos::kAccessDenied;
+  struct stat target {};
+  if (stat(to.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) return dos::kAccessDenied;
+  if (dos::IsOpenAnywhere(to)) return dos::kAccessDenied;
+  TemporaryFile temporary(to);
+  if (temporary.Fd() < 0) return dos::kAccessDenied;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(source.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return dos::kAccessDenied;
+    if (n == 0) break;
+    if (!WriteAll(temporary.Fd(), buffer, static_cast<std::size_t>(n))) return dos::kAccessDenied;
+  }
+  // DOS copies keep the file's date and time.
+  const struct timespec times[2] = {info.st_atim, info.st_mtim};
+  futimens(temporary.Fd(), times);
+  fchmod(temporary.Fd(), info.st_mode & 0666);
+  return temporary.Commit(to) ? 0 : dos::kAccessDenied;
+}
+
+}  // namespace
+
+void WriteServiceTable() {
+  const struct {
+    uint16_t slot, routine;
+  } kTable[] = {
+      {slot::kGetHelpContext, routine::kGetHelpContext},
+      {slot::kCopyFile, routine::kCopyFile},
+      {slot::kInvokeRecordManager, routine::kInvokeRecordManager},
+      {slot::kService218, routine::kService218},
+      {slot::kService21A, routine::kService21A},
+      {slot::kSetHelpContext, routine::kSetHelpContext},
+      {slot::kRunLauncherCommand, routine::kRunLauncherCommand},
+      {slot::kHookPointer, layout::kHookPointerOffset},
+      {slot::kNotifyLauncher, routine::kNotifyLauncher},
+  };
+  for (const auto& entry : kTable) PokeWord(BlockAddress(entry.slot), entry.routine);
+  uint32_t hook = Linear(BlockSegment(), layout::kHookPointerOffset);
+  PokeWord(hook, routine::kRunPostCommandHook);
+  PokeWord(hook + 2, BlockSegment());
+  State() = ServiceState{};
+}
+
+bool InvokeRecordManager(uint16_t offset, int16_t& operation, int16_t& status, std::string& key,
+                         int16_t& keyNumber, std::string& data, int16_t& fileNumber,
+                         int16_t& fileState) {
+  if (offset != routine::kInvokeRecordManager) return false;
+  recman::Invoke(operation, status, key, keyNumber, data, fileNumber, fileState);
+  return true;
+}
+
+bool CopyFile(uint16_t offset, const std::string& source, const std::string& destination,
+              int16_t& status) {
+  if (offset != routine::kCopyFile) return false;
+  uint32_t call = ++State().copies;
+  std::string from, to;
+  if (int error = dos::ToHost(source, from); error != dos::kOk) {
+    status = static_cast<int16_t>(error);
+  } else if (int error = dos::ToHost(destination, to); error != dos::kOk) {
+    status = static_cast<int16_t>(error);
+  } else if (FailOnDemand(call, destination)) {
+    status = kCopyRefused;
+  } else {
+    status = CopyHostFile(from, to);
+  }
+  return true;
+}
+
+bool SetHelpContext(uint16_t offset, int16_t context) {
+  if (offset != routine::kSetHelpContext) return false;
+  State().helpContext = context;
+  term::LogEvent("help " + std::to_string(context));
+  return true;
+}
+
+bool GetHelpContext(uint16_t offset, int16_t& context) {
+  if (offset != routine::kGetHelpContext) return false;
+  context = static_cast<int16_t>(State().helpContext);
+  return true;
+}
+
+bool RunLauncherCommand(uint16_t offset, const std::string& commandLine) {
+  if (offset != routine::kRunLauncherCommand) return false;
+  std::string line = commandLine.substr(0, commandLine.find('\0'));
+  if (line.find_first_not_of(' ') == std::string::npos) return true;
+  term::LogEvent("command " + line);
+  std::string error;
+  if (RunCommand(line, error) < 0 || !error.empty()) term::LogEvent("command failed: " + error);
+  return true;
+}
+
+bool RunPostCommandHook(uint16_t segment, uint16_t offset) {
+  if (segment != BlockSegment() || offset != routine::kRunPostCommandHook) return false;
+  // The suite leaves the hook's meaning to the launcher; this one only reports it.
+  term::LogEvent("hook");
+  return true;
+}
+
+bool NotifyLauncher(uint16_t offset, int16_t code) {
+  if (offset != routine::kNotifyLauncher) return false;
+  term::LogEvent("notify " + std::to_string(code));
+  return true;
+}
+
+bool Service218(uint16_t offset) { return offset == routine::kService218; }
+
+bool Service21A(uint16_t offset) { return offset == routine::kService21A; }
+
+}  // namespace plat::services

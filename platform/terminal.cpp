@@ -1,0 +1,525 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/render.h"
+#include "platform/session.h"
+
+namespace plat::term {
+namespace {
+
+constexpr int kMinimumColumns = 80, kMinimumRows = 25;
+constexpr int kBellFrequency = 896, kBellDuration = 500;
+constexpr auto kBellInterval = std::chrono::milliseconds(500);
+
+// What the terminal shows and how to put it back, shared by the programs of a
+// session (the session memory's terminal region).
+struct TerminalRecord {
+  Shown shown;
+  uint8_t haveOriginal;  // the modes the terminal had before the session took it
+  uint8_t original[sizeof(termios)];
+  uint16_t rows, columns;
+};
+static_assert(sizeof(TerminalRecord) <= sizeof(PlatformArea::terminal));
+
+TerminalRecord& Record() {
+  return *reinterpret_cast<TerminalRecord*>(Area().terminal);
+}
+
+// This process's hold on the terminal.
+struct Hold {
+  bool raw = false;         // taken over: raw mode, no autowrap
+  bool ownsScreen = false;  // this process entered the alternate screen
+  bool handlers = false;
+  bool finished = false;  // the exit work is done
+  bool tooSmall = false;
+  bool shapes = false;  // DECSCUSR understood
+  termios original{};
+  std::string teletype;  // what was written by teletype, for a program without a session
+  std::string lastDump;  // the screen of the last "last" dump
+  std::chrono::steady_clock::time_point lastBell{};
+};
+Hold hold;
+
+// For the signal handlers: what puts the terminal back, ready made.
+volatile sig_atomic_t rawForSignals = 0, screenForSignals = 0;
+volatile sig_atomic_t resized = 0;
+termios originalForSignals{};
+char restoreBytes[64];
+std::size_t restoreLength = 0;
+struct sigaction previous[NSIG];
+
+constexpr int kFatalSignals[] = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT,
+                                 SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, 100);
+        continue;
+      }
+      return;
+    }
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+void Send(const std::string& bytes) {
+  WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+void OnFatalSignal(int signo, siginfo_t* info, void* context) {
+  if (rawForSignals || screenForSignals) WriteAll(STDOUT_FILENO, restoreBytes, restoreLength);
+  if (rawForSignals) tcsetattr(STDIN_FILENO, TCSADRAIN, &originalForSignals);
+  rawForSignals = 0;
+  screenForSignals = 0;
+  // The program's own handler (the launcher's, a sanitizer's) goes on.
+  const struct sigaction& old = previous[signo];
+  if (old.sa_flags & SA_SIGINFO) {
+    old.sa_sigaction(signo, info, context);
+    return;
+  }
+  if (old.sa_handler == SIG_IGN) return;
+  if (old.sa_handler != SIG_DFL) {
+    old.sa_handler(signo);
+    return;
+  }
+  signal(signo, SIG_DFL);
+  raise(signo);
+}
+
+void OnResize(int) {
+  resized = 1;
+}
+
+void InstallHandlers() {
+  if (hold.handlers) return;
+  hold.handlers = true;
+  struct sigaction action {};
+  action.sa_sigaction = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  for (int signo : kFatalSignals) sigaction(signo, &action, &previous[signo]);
+  struct sigaction winch {};
+  winch.sa_handler = OnResize;
+  sigemptyset(&winch.sa_mask);
+  winch.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &winch, nullptr);
+}
+
+bool TerminalSize(int& rows, int& columns) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+    return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+void PrepareRestoreBytes() {
+  std::string bytes = "\x1b[0m\x1b[?25h\x1b[?7h";
+  if (hold.shapes) bytes += "\x1b[0 q";
+  if (hold.ownsScreen) bytes += "\x1b[?1049l";
+  rawForSignals = 0;
+  screenForSignals = 0;
+  restoreLength = std::min(bytes.size(), sizeof restoreBytes);
+  std::memcpy(restoreBytes, bytes.data(), restoreLength);
+  rawForSignals = hold.raw;
+  screenForSignals = hold.ownsScreen;
+}
+
+// The terminal as it was: modes back; the alternate screen left only at the end.
+void Release(bool leaveScreen) {
+  if (hold.raw) {
+    std::string bytes = "\x1b[0m\x1b[?25h\x1b[?7h";
+    if (hold.shapes && Record().shown.cursorShape) bytes += "\x1b[0 q";
+    Send(bytes);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &hold.original);
+    hold.raw = false;
+    Shown& shown = Record().shown;
+    shown.cursorRow = shown.cursorColumn = -1;
+    shown.cursorVisible = 1;
+    shown.cursorShape = 0;
+  }
+  if (leaveScreen && hold.ownsScreen) {
+    Send("\x1b[?1049l");
+    hold.ownsScreen = false;
+  }
+  PrepareRestoreBytes();
+}
+
+void PrintTeletype() {
+  if (InSession() || hold.teletype.empty()) return;
+  std::string out;
+  for (char c : hold.teletype) {
+    auto u = static_cast<uint8_t>(c);
+    if (u == '\r' || u == '\a') continue;
+    if (u == '\n' || u == '\b')
+      out += c;
+    else
+      out += Glyph(u);
+  }
+  if (out.back() != '\n') out += '\n';
+  hold.teletype.clear();
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+}
+
+[[noreturn]] void RefuseSmallTerminal(int rows, int columns) {
+  hold.tooSmall = true;
+  Release(true);
+  std::fprintf(stderr,
+               "The terminal has %d columns and %d rows; Kestrane needs at least %d columns and "
+               "%d rows.\n",
+               columns, rows, kMinimumColumns, kMinimumRows);
+  std::exit(1);
+}
+
+void CheckSize(TerminalRecord& record) {
+  int rows = kMinimumRows, columns = kMinimumColumns;
+  TerminalSize(rows, columns);
+  if (rows < kMinimumRows || columns < kMinimumColumns) RefuseSmallTerminal(rows, columns);
+  if (record.rows != rows || record.columns != columns) record.shown.valid = 0;
+  record.rows = static_cast<uint16_t>(rows);
+  record.columns = static_cast<uint16_t>(columns);
+}
+
+bool ShapesUnderstood() {
+  const char* name = std::getenv("TERM");
+  return name && *name && std::strncmp(name, "linux", 5) != 0 && std::strcmp(name, "dumb") != 0;
+}
+
+void SaveOriginalModes(TerminalRecord& record) {
+  if (!record.haveOriginal) {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+    std::memcpy(record.original, &modes, sizeof modes);
+    record.haveOriginal = 1;
+  }
+  std::memcpy(&hold.original, record.original, sizeof hold.original);
+  originalForSignals = hold.original;
+}
+
+termios RawModes() {
+  termios raw = hold.original;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF | IXANY);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+// A child of the session (or a signal) may have put the modes back meanwhile.
+void KeepRaw() {
+  termios now{};
+  if (!rawForSignals) {
+    hold.raw = false;
+  } else if (tcgetattr(STDIN_FILENO, &now) == 0 && (now.c_lflag & (ICANON | ECHO | ISIG))) {
+    termios raw = RawModes();
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  }
+}
+
+// Raw mode: every key as its bytes, no echo, no signal or flow-control keys.
+void TakeOver() {
+  if (hold.raw) KeepRaw();
+  if (hold.raw || !Live()) return;
+  TerminalRecord& record = Record();
+  hold.shapes = ShapesUnderstood();
+  InstallHandlers();
+  if (!InSession() && !hold.ownsScreen) {
+    Send("\x1b[?1049h");
+    hold.ownsScreen = true;
+    record.shown.valid = 0;
+  }
+  CheckSize(record);
+  SaveOriginalModes(record);
+  termios raw = RawModes();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  hold.raw = true;
+  PrepareRestoreBytes();
+  Send("\x1b[?7l");  // the last cell of the screen must not scroll it
+}
+
+uint8_t* VideoPage() {
+  return Memory() + VideoAddress();
+}
+
+void Render() {
+  TerminalRecord& record = Record();
+  if (resized) {
+    resized = 0;
+    int rows = 0, columns = 0;
+    if (TerminalSize(rows, columns)) {
+      record.rows = static_cast<uint16_t>(rows);
+      record.columns = static_cast<uint16_t>(columns);
+    }
+    record.shown.valid = 0;
+  }
+  int rows = record.rows ? record.rows : kMinimumRows;
+  int columns = record.columns ? record.columns : kMinimumColumns;
+  bool mono = VideoMode() == 7;
+  int row = 0, column = 0;
+  GetCursorPosition(row, column);
+  Cursor cursor =
+      CursorOf(row, column, Byte(bios::kCursorStartLine), Byte(bios::kCursorEndLine), mono);
+  std::string out = RenderCells(VideoPage(), record.shown, mono, rows, columns);
+  out += RenderCursor(cursor, record.shown, hold.shapes);
+  Send(out);
+}
+
+std::string ScreenText(const uint8_t* page) {
+  std::string text;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) text += Glyph(page[(row * 80 + column) * 2]);
+    text += '\n';
+  }
+  text += '\n';
+  static const char kHex[] = "0123456789ABCDEF";
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      uint8_t attribute = page[(row * 80 + column) * 2 + 1];
+      if (column) text += ' ';
+      text += kHex[attribute >> 4];
+      text += kHex[attribute & 15];
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// At every exit: the last screen shown (or dumped) and the terminal put back.
+void AtExit() {
+  if (hold.finished) return;
+  hold.finished = true;
+  if (Headless()) {
+    std::string page(reinterpret_cast<const char*>(VideoPage()), kScreenBytes);
+    if (page != hold.lastDump) DumpScreen("last");
+  } else if (!hold.tooSmall && (hold.raw || (InSession() && Live()))) {
+    Render();
+    Release(true);
+  } else {
+    Release(true);
+  }
+  PrintTeletype();
+}
+
+const bool kExitWorkRegistered = (std::atexit(AtExit), true);
+
+}  // namespace
+
+uint8_t VideoMode() {
+  uint8_t mode = Byte(bios::kVideoMode);
+  return mode == 0 ? 3 : mode;
+}
+
+uint32_t VideoAddress() {
+  return Linear(VideoMode() == 7 ? layout::kMonoVideoSegment : layout::kColourVideoSegment, 0);
+}
+
+void SetCursorPosition(int row, int column) {
+  Byte(bios::kCursorPosition) = static_cast<uint8_t>(column);
+  Byte(bios::kCursorPosition + 1) = static_cast<uint8_t>(row);
+}
+
+void GetCursorPosition(int& row, int& column) {
+  column = Byte(bios::kCursorPosition);
+  row = Byte(bios::kCursorPosition + 1);
+}
+
+void SetCursorShape(uint8_t startLine, uint8_t endLine) {
+  Byte(bios::kCursorStartLine) = startLine;
+  Byte(bios::kCursorEndLine) = endLine;
+}
+
+bool Headless() {
+  const char* keys = std::getenv("KST_KEYS");
+  return keys && *keys;
+}
+
+bool Live() {
+  return !Headless() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+void Refresh() {
+  (void)kExitWorkRegistered;
+  if (!Live()) return;
+  TakeOver();
+  Render();
+}
+
+std::string ReadInput(int timeoutMs) {
+  if (!Live()) return {};
+  TakeOver();
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  int ready = poll(&p, 1, timeoutMs);
+  if (ready <= 0) return {};
+  char buffer[256];
+  ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return {};
+  // The terminal is gone (hang-up): nothing more can be shown or typed.
+  hold.tooSmall = true;
+  hold.raw = hold.ownsScreen = false;
+  rawForSignals = 0;
+  screenForSignals = 0;
+  std::fprintf(stderr, "kst: the terminal has gone away\n");
+  std::exit(1);
+}
+
+void BeginSession() {
+  if (!Live()) return;
+  TerminalRecord& record = Record();
+  record.haveOriginal = 0;
+  hold.shapes = ShapesUnderstood();
+  InstallHandlers();
+  Send("\x1b[?1049h\x1b[0m\x1b[2J");
+  hold.ownsScreen = true;
+  record.shown.valid = 0;
+  PrepareRestoreBytes();
+  CheckSize(record);
+  SaveOriginalModes(record);
+}
+
+void EndSession() {
+  if (!Live()) return;
+  Release(true);
+  Record().haveOriginal = 0;
+  hold.finished = true;  // the session's screen is gone: nothing more to show at exit
+}
+
+void Suspend() {
+  if (!Live()) return;
+  if (hold.raw || InSession()) Render();
+  Release(false);
+}
+
+void Resume() {
+  if (!Live()) return;
+  Record().shown.valid = 0;
+  TakeOver();
+  Render();
+}
+
+void BeforeChain() {
+  if (!Live() || !hold.raw) return;
+  Render();
+  Release(false);
+}
+
+void Teletype(const std::string& text) {
+  (void)kExitWorkRegistered;
+  if (!InSession()) hold.teletype += text;
+  uint8_t* page = VideoPage();
+  int row = 0, column = 0;
+  GetCursorPosition(row, column);
+  if (row > 24) row = 24;
+  if (column > 79) column = 79;
+  auto attributeAt = [&](int r, int c) {
+    uint8_t attribute = page[(r * 80 + c) * 2 + 1];
+    return attribute ? attribute : uint8_t{7};
+  };
+  auto newLine = [&] {
+    if (++row <= 24) return;
+    row = 24;
+    uint8_t fill = attributeAt(row, column);
+    std::memmove(page, page + 160, 24 * 160);
+    for (int c = 0; c < 80; ++c) {
+      page[(24 * 80 + c) * 2] = ' ';
+      page[(24 * 80 + c) * 2 + 1] = fill;
+    }
+  };
+  for (char c : text) {
+    switch (c) {
+      case '\r':
+        column = 0;
+        break;
+      case '\n':
+        newLine();
+        break;
+      case '\b':
+        if (column > 0) --column;
+        break;
+      case '\a':
+        Tone(kBellFrequency, kBellDuration);
+        break;
+      default: {
+        uint8_t attribute = attributeAt(row, column);
+        page[(row * 80 + column) * 2] = static_cast<uint8_t>(c);
+        page[(row * 80 + column) * 2 + 1] = attribute;
+        if (++column == 80) {
+          column = 0;
+          newLine();
+        }
+      }
+    }
+  }
+  SetCursorPosition(row, column);
+}
+
+void DumpScreen(const std::string& name) {
+  (void)kExitWorkRegistered;
+  const uint8_t* page = VideoPage();
+  if (name == "last") hold.lastDump.assign(reinterpret_cast<const char*>(page), kScreenBytes);
+  if (const char* directory = std::getenv("KST_SCREENS"); directory && *directory) {
+    std::filesystem::path dir(directory);
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    std::string cells(reinterpret_cast<const char*>(page), kScreenBytes);
+    if (!WriteFile(dir / (name + ".scr"), cells) ||
+        !WriteFile(dir / (name + ".txt"), ScreenText(page)))
+      std::fprintf(stderr, "kst: the screen %s cannot be written into %s\n", name.c_str(),
+                   directory);
+  }
+  LogEvent("screen " + name);
+}
+
+void LogEvent(const std::string& line) {
+  const char* path = std::getenv("KST_EVENTS");
+  if (!path || !*path) return;
+  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  std::string text = line + "\n";
+  WriteAll(fd, text.data(), text.size());
+  close(fd);
+}
+
+void Tone(int frequency, int duration) {
+  if (Headless()) {
+    LogEvent("tone " + std::to_string(frequency) + " " + std::to_string(duration));
+    return;
+  }
+  if (!Live()) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now - hold.lastBell < kBellInterval) return;
+  hold.lastBell = now;
+  Send("\a");
+}
+
+}  // namespace plat::term

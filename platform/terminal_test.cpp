@@ -1,0 +1,487 @@
+#include "platform/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/render.h"
+#include "platform/session.h"
+
+namespace plat::term {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint8_t* Page() {
+  return Memory() + VideoAddress();
+}
+
+class Headless : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("kst_terminal_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "keys") << "";
+    setenv("KST_KEYS", (dir_ / "keys").c_str(), 1);
+    setenv("KST_SCREENS", (dir_ / "screens").c_str(), 1);
+    setenv("KST_EVENTS", (dir_ / "events").c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(CreateSession((dir_ / "memory").string(), error)) << error;
+    std::memset(Page(), 0, kScreenBytes);
+    Byte(bios::kVideoMode) = 3;
+    SetCursorPosition(0, 0);
+  }
+  void TearDown() override {
+    for (const char* name : {"KST_KEYS", "KST_SCREENS", "KST_EVENTS"}) unsetenv(name);
+    DetachSession();
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_F(Headless, VideoMemoryOfTheMode) {
+  Byte(bios::kVideoMode) = 0;  // a private memory: colour
+  EXPECT_EQ(VideoMode(), 3);
+  EXPECT_EQ(VideoAddress(), 0xB8000u);
+  Byte(bios::kVideoMode) = 7;
+  EXPECT_EQ(VideoAddress(), 0xB0000u);
+  Byte(bios::kVideoMode) = 3;
+  SetCursorPosition(24, 79);
+  int row = 0, column = 0;
+  GetCursorPosition(row, column);
+  EXPECT_EQ(row, 24);
+  EXPECT_EQ(column, 79);
+  EXPECT_EQ(Byte(bios::kCursorPosition), 79);
+  SetCursorShape(0x20, 7);
+  EXPECT_EQ(Byte(bios::kCursorStartLine), 0x20);
+  EXPECT_EQ(Byte(bios::kCursorEndLine), 7);
+}
+
+TEST_F(Headless, TeletypeWritesAtTheCursorAndScrolls) {
+  Teletype("AB\bC\r\nxy");
+  EXPECT_EQ(Page()[0], 'A');
+  EXPECT_EQ(Page()[1], 7);  // an empty page writes in attribute 7
+  EXPECT_EQ(Page()[2], 'C');
+  EXPECT_EQ(Page()[160], 'x');
+  int row = 0, column = 0;
+  GetCursorPosition(row, column);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, 2);
+  Page()[(24 * 80) * 2 + 1] = 0x1E;  // the cell's own attribute is kept
+  SetCursorPosition(24, 0);
+  Teletype(std::string(80, 'z') + "\a");
+  EXPECT_EQ(Page()[0], 'x');  // the page moved up one row
+  EXPECT_EQ(Page()[23 * 160], 'z');
+  EXPECT_EQ(Page()[23 * 160 + 1], 0x1E);
+  EXPECT_EQ(Page()[24 * 160], ' ');
+  GetCursorPosition(row, column);
+  EXPECT_EQ(row, 24);
+  EXPECT_EQ(column, 0);
+  EXPECT_NE(ReadAll(dir_ / "events").find("tone "), std::string::npos);  // the bell
+}
+
+TEST_F(Headless, DumpsEventsAndTones) {
+  Page()[0] = 0xC9;
+  Page()[1] = 0x1F;
+  DumpScreen("one");
+  LogEvent("help 12");
+  Tone(1200, 20);
+  EXPECT_EQ(ReadAll(dir_ / "events"), "screen one\nhelp 12\ntone 1200 20\n");
+  std::string cells = ReadAll(dir_ / "screens" / "one.scr");
+  ASSERT_EQ(cells.size(), 4000u);
+  EXPECT_EQ(cells.substr(0, 2), "\xC9\x1F");
+  std::string text = ReadAll(dir_ / "screens" / "one.txt");
+  EXPECT_EQ(text.substr(0, 4), "╔ ");  // NUL shows as a blank
+}
+
+TEST_F(Headless, EveryExitDumpsTheLastScreen) {
+  EXPECT_EXIT(
+      {
+        Page()[0] = 'Q';
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadAll(dir_ / "screens" / "last.scr").substr(0, 1), "Q");
+  EXPECT_EQ(ReadAll(dir_ / "events"), "screen last\n");
+}
+
+// --- a real terminal ------------------------------------------------------------
+
+fs::path Program() {
+  if (const char* bin = std::getenv("KST_BIN"); bin && *bin) return fs::path(bin) / "KTSCREEN";
+  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "KTSCREEN";
+}
+
+// What an 80x25 terminal shows after a stream of output: enough of xterm for
+// what the renderer sends.
+struct Model {
+  struct Cell {
+    std::string glyph = " ";
+    std::string sgr;
+  };
+  Cell cells[25][80];
+  int row = 0, column = 0;
+  std::string sgr;
+  bool cursorVisible = true, alternate = false;
+  int printed = 0;
+
+  void Feed(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      auto c = static_cast<unsigned char>(bytes[i]);
+      if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        std::size_t j = i + 2;
+        while (j < bytes.size() && (static_cast<unsigned char>(bytes[j]) < 0x40)) ++j;
+        if (j >= bytes.size()) break;
+        Csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
+        i = j + 1;
+      } else if (c == 0x1B || c < 0x20) {
+        i += c == 0x1B ? 2 : 1;
+      } else {
+        std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (row < 25 && column < 80) cells[row][column] = Cell{bytes.substr(i, n), sgr};
+        ++printed;
+        if (column < 79) ++column;
+        i += n;
+      }
+    }
+  }
+  void Csi(const std::string& params, char final) {
+    if (final == 'H') {
+      int r = 1, c = 1;
+      std::sscanf(params.c_str(), "%d;%d", &r, &c);
+      row = r - 1;
+      column = c - 1;
+    } else if (final == 'm') {
+      sgr = params;
+    } else if (final == 'J' && params == "2") {
+      for (auto& line : cells)
+        for (Cell& cell : line) cell = Cell{};
+    } else if (params == "?25" && (final == 'h' || final == 'l')) {
+      cursorVisible = final == 'h';
+    } else if (params == "?1049" && (final == 'h' || final == 'l')) {
+      alternate = final == 'h';
+    }
+  }
+};
+
+class Terminal {
+ public:
+  Terminal(const std::vector<std::string>& arguments, int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      for (const char* name : {"KST_KEYS", "KST_SCREENS", "KST_EVENTS", kMemoryVariable})
+        unsetenv(name);
+      setenv("TERM", "xterm", 1);
+      std::vector<char*> argv;
+      std::string program = Program().string();
+      argv.push_back(program.data());
+      std::vector<std::string> copies = arguments;
+      for (std::string& a : copies) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+  }
+  ~Terminal() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Reads until the predicate holds on all output so far, or the time is up.
+  bool ReadUntil(const std::function<bool(const std::string&)>& done,
+                 std::chrono::milliseconds limit = 3000ms) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (!done(output_)) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return done(output_);
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // Reads until nothing more comes for a moment.
+  void ReadQuiet(std::chrono::milliseconds quiet = 150ms) {
+    for (;;) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(quiet.count())) <= 0) return;
+      char buffer[4096];
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      output_.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  int WaitExit(std::chrono::milliseconds limit = 3000ms) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      ReadQuiet(20ms);
+      if (std::chrono::steady_clock::now() > end) return -1;
+    }
+    exited_ = true;
+    ReadQuiet(20ms);
+    return status;
+  }
+  bool Cooked() const {
+    termios modes{};
+    if (tcgetattr(slave_, &modes) != 0) return false;
+    return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO) && (modes.c_lflag & ISIG) &&
+           (modes.c_iflag & ICRNL);
+  }
+  const std::string& Output() const { return output_; }
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1, slave_ = -1;
+  bool exited_ = false;
+  std::string output_;
+};
+
+class RealTerminal : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(Program())) GTEST_SKIP() << Program() << " is not built";
+    report_ = fs::temp_directory_path() / ("kst_ktscreen_" + std::to_string(getpid()));
+    fs::remove(report_);
+  }
+  void TearDown() override { fs::remove(report_); }
+
+  std::vector<std::string> Reports() const {
+    std::istringstream in(ReadAll(report_));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // Types the bytes and waits for the program to report one more key.
+  std::string KeyOf(Terminal& terminal, const std::string& bytes) {
+    std::size_t before = Reports().size();
+    terminal.Type(bytes);
+    auto end = std::chrono::steady_clock::now() + 2s;
+    while (Reports().size() <= before && std::chrono::steady_clock::now() < end) {
+      terminal.ReadQuiet(5ms);
+    }
+    std::vector<std::string> lines = Reports();
+    return lines.size() > before ? lines[before] : "(none)";
+  }
+  static bool Rendered(const std::string& output) {
+    return output.find("\x1b[22;6H\x1b[?25h") != std::string::npos;
+  }
+
+  fs::path report_;
+};
+
+TEST_F(RealTerminal, TheScreenArrivesWithItsGlyphsAndColours) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered)) << testing::PrintToString(terminal.Output());
+  Model model;
+  model.Feed(terminal.Output());
+  EXPECT_TRUE(model.alternate);
+  EXPECT_EQ(model.cells[0][0].glyph + model.cells[0][1].glyph, "KT");
+  EXPECT_EQ(model.cells[0][0].sgr, "0;97;44");
+  for (int n = 0; n < 256; ++n) {
+    const Model::Cell& cell = model.cells[2 + n / 16][n % 16];
+    EXPECT_EQ(cell.glyph, Glyph(static_cast<uint8_t>(n))) << n;
+    std::string sgr = AttributeSgr(static_cast<uint8_t>(n), false);
+    EXPECT_EQ(cell.sgr, sgr.substr(2, sgr.size() - 3)) << n;
+  }
+  EXPECT_EQ(model.row, 21);
+  EXPECT_EQ(model.column, 5);
+  // No control byte reaches the terminal but the escape sequences.
+  for (char c : terminal.Output()) {
+    auto u = static_cast<unsigned char>(c);
+    EXPECT_TRUE(u >= 0x20 || u == 0x1B) << int(u);
+  }
+}
+
+TEST_F(RealTerminal, AfterAOneCellChangeOnlyThatCellIsSent) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  terminal.ReadQuiet();
+  std::size_t start = terminal.Output().size();
+  EXPECT_EQ(KeyOf(terminal, "x"), "120 45");
+  ASSERT_TRUE(terminal.ReadUntil(
+      [&](const std::string& out) { return out.find('X', start) != std::string::npos; }));
+  terminal.ReadQuiet();
+  std::string sent = terminal.Output().substr(start);
+  Model model;
+  model.Feed(sent);
+  EXPECT_EQ(model.printed, 1) << testing::PrintToString(sent);
+  EXPECT_EQ(model.cells[23][39].glyph, "X");
+  EXPECT_EQ(model.cells[23][39].sgr, "0;93;41");
+}
+
+TEST_F(RealTerminal, TerminalSequencesDecodeToBiosKeys) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"\x1bOP", "0 59"},
+      {"\x1bOQ", "0 60"},
+      {"\x1bOR", "0 61"},
+      {"\x1bOS", "0 62"},
+      {"\x1b[15~", "0 63"},
+      {"\x1b[17~", "0 64"},
+      {"\x1b[18~", "0 65"},
+      {"\x1b[19~", "0 66"},
+      {"\x1b[20~", "0 67"},
+      {"\x1b[21~", "0 68"},
+      {"\x1b[H", "0 71"},
+      {"\x1b[A", "0 72"},
+      {"\x1b[5~", "0 73"},
+      {"\x1b[D", "0 75"},
+      {"\x1b[E", "0 76"},
+      {"\x1b[C", "0 77"},
+      {"\x1b[F", "0 79"},
+      {"\x1b[B", "0 80"},
+      {"\x1b[6~", "0 81"},
+      {"\x1b[2~", "0 82"},
+      {"\x1b[3~", "0 83"},
+      {"\x1bOA", "0 72"},
+      {"\x1b[1;5D", "0 115"},
+      {"\x1b[1;5C", "0 116"},
+      {"\x1b[1;5F", "0 117"},
+      {"\x1b[6;5~", "0 118"},
+      {"\x1b[1;5H", "0 119"},
+      {"\x1b[5;5~", "0 132"},
+      {"\x1bq", "0 16"},
+      {"\x1b"
+       "a",
+       "0 30"},
+      {"\x1bm", "0 50"},
+      {"\x1b"
+       "1",
+       "0 120"},
+      {"\x1b[Z", "0 15"},
+      {"\x1b[1;2P", "0 84"},
+      {"\x1b[15;5~", "0 98"},
+      {"\x1b[21;3~", "0 113"},
+      {"\x11", "17 16"},
+      {"\x13", "19 31"},
+      {"\x03", "3 46"},
+      {"\r", "13 28"},
+      {"\x7f", "8 14"},
+      {"-", "45 12"},
+      {"\x1b", "27 1"},
+      {"\x1b[[A", "0 59"},
+  };
+  for (const auto& [bytes, expected] : keys)
+    EXPECT_EQ(KeyOf(terminal, bytes), expected) << testing::PrintToString(bytes);
+  // A sequence that arrives in two parts within the Esc timeout is still one key.
+  terminal.Type("\x1b[");
+  std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(KeyOf(terminal, "A"), "0 72");
+  EXPECT_EQ(KeyOf(terminal, "\x1b\x1b"), "27 1");
+  EXPECT_EQ(KeyOf(terminal, ""), "27 1");
+}
+
+TEST_F(RealTerminal, TheTerminalIsPutBackAtTheEnd) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  EXPECT_FALSE(terminal.Cooked());
+  terminal.Type("q");
+  int status = terminal.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(terminal.Cooked());
+  const std::string& out = terminal.Output();
+  std::size_t left = out.rfind("\x1b[?1049l");
+  ASSERT_NE(left, std::string::npos);
+  // What the program wrote by teletype stays readable in the shell.
+  EXPECT_NE(out.find("ktscreen ready", left), std::string::npos);
+  EXPECT_NE(out.rfind("\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(RealTerminal, ASignalPutsTheTerminalBack) {
+  for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
+    Terminal terminal({report_.string()}, 25, 80);
+    ASSERT_TRUE(terminal.ReadUntil(Rendered));
+    kill(terminal.Pid(), signo);
+    int status = terminal.WaitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signo);
+    EXPECT_TRUE(terminal.Cooked());
+    EXPECT_NE(terminal.Output().rfind("\x1b[?1049l"), std::string::npos);
+  }
+}
+
+TEST_F(RealTerminal, ASmallTerminalIsRefused) {
+  Terminal terminal({report_.string()}, 24, 79);
+  int status = terminal.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(terminal.Output().find("The terminal has 79 columns and 24 rows; Kestrane needs at "
+                                   "least 80 columns and 25 rows."),
+            std::string::npos)
+      << terminal.Output();
+  EXPECT_TRUE(terminal.Cooked());
+}
+
+TEST_F(RealTerminal, WithoutATerminalTheTeletypeLinesArePrinted) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    dup2(out[1], 2);
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    for (const char* name : {"KST_KEYS", "KST_SCREENS", "KST_EVENTS", kMemoryVariable})
+      unsetenv(name);
+    execl(Program().c_str(), "KTSCREEN", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_NE(text.find("no terminal"), std::string::npos) << text;
+  EXPECT_NE(text.find("ktscreen ready\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace plat::term

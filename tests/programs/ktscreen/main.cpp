@@ -1,0 +1,56 @@
+// KTSCREEN [REPORT-FILE]: writes a known screen into video memory (all 256
+// characters, each in the attribute of its own number, at rows 3-18 and columns
+// 1-16), then waits for keys and appends "CHARACTER SCAN" to the report file for
+// each, both in decimal. "x" changes one cell (row 24, column 40, "X" in 0x4E);
+// "q" ends the program.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/keyboard.h"
+#include "platform/session.h"
+#include "platform/terminal.h"
+
+namespace {
+
+void PaintTestScreen(uint8_t* page) {
+  for (int cell = 0; cell < 2000; ++cell) {
+    page[cell * 2] = ' ';
+    page[cell * 2 + 1] = 0x07;
+  }
+  const char* title = "KTSCREEN";
+  for (int i = 0; title[i]; ++i) {
+    page[i * 2] = static_cast<uint8_t>(title[i]);
+    page[i * 2 + 1] = 0x1F;
+  }
+  for (int n = 0; n < 256; ++n) {
+    int cell = (2 + n / 16) * 80 + n % 16;
+    page[cell * 2] = static_cast<uint8_t>(n);
+    page[cell * 2 + 1] = static_cast<uint8_t>(n);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::FILE* report = argc > 1 ? std::fopen(argv[1], "a") : nullptr;
+  plat::term::Teletype("ktscreen ready\r\n");
+  uint8_t* page = plat::Memory() + plat::term::VideoAddress();
+  PaintTestScreen(page);
+  plat::term::SetCursorPosition(21, 5);
+  plat::term::SetCursorShape(6, 7);
+  for (;;) {
+    plat::kbd::Key key = plat::kbd::Wait();
+    if (report) {
+      std::fprintf(report, "%d %d\n", key.character, key.scan);
+      std::fflush(report);
+    }
+    if (key.character == 'x') {
+      int cell = 23 * 80 + 39;
+      page[cell * 2] = 'X';
+      page[cell * 2 + 1] = 0x4E;
+    }
+    if (key.character == 'q') break;
+  }
+  if (report) std::fclose(report);
+  return 0;
+}
