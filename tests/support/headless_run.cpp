@@ -76,23 +76,12 @@ std::string Installation::ReadFile(const std::string& relativeToRoot) const {
   return Slurp(Root() / relativeToRoot);
 }
 
-RunResult Installation::Run(const std::string& keys, const std::vector<std::string>& arguments) {
-  fs::path run = dir_ / ("run-" + std::to_string(++runs_));
-  fs::create_directories(run / "screens");
-  std::ofstream(run / "keys", std::ios::binary) << keys;
-  {
-    std::ofstream cfg(run / "KST.CFG");
-    cfg << "drive.C=" << DriveC().string() << "\n"
-        << "keys=" << (run / "keys").string() << "\n"
-        << "screens=" << (run / "screens").string() << "\n"
-        << "events=" << (run / "events").string() << "\n"
-        << "date=1991-01-05\ntime=09:00:00\n";
-    for (const auto& [name, value] : settings_) cfg << name << "=" << value << "\n";
-  }
-  std::vector<std::string> args = {(BinDirectory() / "KST").string(), "-c",
-                                   (run / "KST.CFG").string()};
-  args.insert(args.end(), arguments.begin(), arguments.end());
+namespace {
 
+// Starts argv with the headless variables of run directory `run`, waits at
+// most a minute and gathers what the run left there.
+RunResult Execute(std::vector<std::string> args, const fs::path& run, const fs::path& workDirectory,
+                  bool alone) {
   RunResult result;
   pid_t child = fork();
   if (child == 0) {
@@ -101,8 +90,15 @@ RunResult Installation::Run(const std::string& keys, const std::vector<std::stri
     dup2(out, 2);
     int in = open("/dev/null", O_RDONLY);
     dup2(in, 0);
-    for (const char* v : {"KST_MEMORY", "KST_KEYS", "KST_SCREENS", "KST_EVENTS", "KST_SETTINGS"})
+    for (const char* v :
+         {"KST_MEMORY", "KST_KEYS", "KST_SCREENS", "KST_EVENTS", "KST_SETTINGS", "KST_CLOCK"})
       unsetenv(v);
+    if (alone) {
+      setenv("KST_KEYS", (run / "keys").c_str(), 1);
+      setenv("KST_SCREENS", (run / "screens").c_str(), 1);
+      setenv("KST_EVENTS", (run / "events").c_str(), 1);
+    }
+    if (chdir(workDirectory.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -115,7 +111,7 @@ RunResult Installation::Run(const std::string& keys, const std::vector<std::stri
     if (std::chrono::steady_clock::now() > deadline) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      result.output = "TIMEOUT: the launcher did not end within 60 seconds\n";
+      result.output = "TIMEOUT: the run did not end within 60 seconds\n";
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -129,6 +125,41 @@ RunResult Installation::Run(const std::string& keys, const std::vector<std::stri
       result.screens[entry.path().stem().string()] = Screen::Load(entry.path().string());
   if (auto it = result.screens.find("last"); it != result.screens.end()) result.last = it->second;
   return result;
+}
+
+fs::path NewRunDirectory(const fs::path& parent, int number, const std::string& keys) {
+  fs::path run = parent / ("run-" + std::to_string(number));
+  fs::create_directories(run / "screens");
+  std::ofstream(run / "keys", std::ios::binary) << keys;
+  return run;
+}
+
+}  // namespace
+
+RunResult Installation::Run(const std::string& keys, const std::vector<std::string>& arguments) {
+  fs::path run = NewRunDirectory(dir_, ++runs_, keys);
+  {
+    std::ofstream cfg(run / "KST.CFG");
+    cfg << "drive.C=" << DriveC().string() << "\n"
+        << "keys=" << (run / "keys").string() << "\n"
+        << "screens=" << (run / "screens").string() << "\n"
+        << "events=" << (run / "events").string() << "\n"
+        << "date=1991-01-05\ntime=09:00:00\n";
+    for (const auto& [name, value] : settings_) cfg << name << "=" << value << "\n";
+  }
+  std::vector<std::string> args = {(BinDirectory() / "KST").string(), "-c",
+                                   (run / "KST.CFG").string()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return Execute(args, run, dir_, false);
+}
+
+RunResult RunAlone(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& keys, const fs::path& workDirectory) {
+  static int runs = 0;
+  fs::path run = NewRunDirectory(workDirectory, ++runs, keys);
+  std::vector<std::string> args = {(BinDirectory() / program).string()};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return Execute(args, run, workDirectory, true);
 }
 
 }  // namespace kst::test

@@ -45,6 +45,12 @@ class Installation {
   int runs_ = 0;
 };
 
+// Runs a built program on its own, without a session, headless: the key script
+// and the screen and event files live in a fresh directory under workDirectory,
+// which is also the program's working directory.
+RunResult RunAlone(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& keys, const std::filesystem::path& workDirectory);
+
 // The directory of the built programs (KST_BIN, set by the test runner).
 std::filesystem::path BinDirectory();
 

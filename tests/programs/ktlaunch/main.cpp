@@ -6,6 +6,7 @@
 //   NONE              no request      DIE     killed by a signal    SLEEP  30 seconds
 //   CD:DIR:ACTION     changes the current directory first, then ACTION
 //   ENV:NAME:ACTION   logs the environment variable NAME, then ACTION
+//   ZAP:COMMAND       runs COMMAND as a child, block byte 0x1C0 cleared, then code "2"
 #include <signal.h>
 #include <unistd.h>
 
@@ -73,6 +74,22 @@ void Act(const std::string& action) {
     kill(getpid(), SIGKILL);
   } else if (action == "SLEEP") {
     sleep(30);
+  } else if (action.rfind("ZAP:", 0) == 0) {
+    // Runs a command as a child with the block not showing that the launcher
+    // started it, over a screen that already holds text.
+    uint32_t video = plat::Linear(0xB800, 0);
+    std::string text = "EARLIER TEXT";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      plat::Byte(video + 2 * i) = static_cast<uint8_t>(text[i]);
+      plat::Byte(video + 2 * i + 1) = 0x1E;
+    }
+    plat::Byte(plat::bios::kCursorPosition) = 0;
+    plat::Byte(plat::bios::kCursorPosition + 1) = 2;
+    plat::Byte(Block(0x1C0)) = 0;
+    std::string error;
+    int status = plat::RunCommand(Blanks(action.substr(4)), error);
+    Log("child status " + std::to_string(status));
+    plat::Byte(Block(0x100)) = '2';
   }
 }
 

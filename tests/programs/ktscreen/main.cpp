@@ -1,4 +1,4 @@
-// KTSCREEN [REPORT-FILE]: writes a known screen into video memory (all 256
+// KTSCREEN.EXE [REPORT-FILE]: writes a known screen into video memory (all 256
 // characters, each in the attribute of its own number, at rows 3-18 and columns
 // 1-16), then waits for keys and appends "CHARACTER SCAN" to the report file for
 // each, both in decimal. "x" changes one cell (row 24, column 40, "X" in 0x4E);
