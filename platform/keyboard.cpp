@@ -218,9 +218,12 @@ bool PollHeadless(Key& key) {
 
 constexpr auto kEscTimeout = std::chrono::milliseconds(50);
 constexpr auto kPollRenderInterval = std::chrono::milliseconds(30);
-// A program that does nothing but poll gives the processor back a little.
+// A program that does nothing but poll gives the processor back, the more the
+// longer it goes on; a key still wakes it at once.
 constexpr auto kIdleStreak = std::chrono::milliseconds(100);
-constexpr long kIdleNap = 100'000;  // nanoseconds
+constexpr auto kLongIdleStreak = std::chrono::seconds(2);
+constexpr int kLongIdleNapMs = 1;
+constexpr long kIdleNapNanoseconds = 100'000;
 
 std::string pending;  // bytes of a sequence not yet complete
 SteadyClock::time_point lastByte{}, lastPollRender{}, streakStart{};
@@ -261,7 +264,12 @@ Key WaitLive() {
 }
 
 bool PollLive(Key& key) {
-  Accept(term::ReadInput(0));
+  auto idle = streak ? SteadyClock::now() - streakStart : SteadyClock::duration::zero();
+  if (idle >= kIdleStreak && idle < kLongIdleStreak) {
+    timespec nap{0, kIdleNapNanoseconds};
+    nanosleep(&nap, nullptr);
+  }
+  Accept(term::ReadInput(idle >= kLongIdleStreak ? kLongIdleNapMs : 0));
   if (!BufferEmpty()) {
     streak = false;
     key = BufferFront();
@@ -275,9 +283,6 @@ bool PollLive(Key& key) {
   if (!streak) {
     streak = true;
     streakStart = now;
-  } else if (now - streakStart >= kIdleStreak) {
-    timespec nap{0, kIdleNap};
-    nanosleep(&nap, nullptr);
   }
   return false;
 }

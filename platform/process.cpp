@@ -251,6 +251,7 @@ int ChainTo(const std::string& program, const std::string& frameCommon, std::str
   if (!Prepare(program, prepared, error)) return -1;
   SaveFrameCommon(frameCommon);
   std::vector<char*> argv = Pointers(prepared.argv);
+  term::BeforeChain();
   execv(prepared.host.c_str(), argv.data());
   error = "cannot start " + prepared.host + ": " + std::strerror(errno);
   return -1;

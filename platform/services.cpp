@@ -23,9 +23,13 @@ struct ServiceState {
 };
 static_assert(sizeof(ServiceState) <= sizeof(PlatformArea::services));
 
-ServiceState& State() { return *reinterpret_cast<ServiceState*>(Area().services); }
+ServiceState& State() {
+  return *reinterpret_cast<ServiceState*>(Area().services);
+}
 
-uint16_t BlockSegment() { return PeekWord(bios::kBlockSegment); }
+uint16_t BlockSegment() {
+  return PeekWord(bios::kBlockSegment);
+}
 
 uint32_t BlockAddress(uint16_t fieldOffset) {
   return Linear(BlockSegment(), static_cast<uint16_t>(PeekWord(bios::kBlockOffset) + fieldOffset));
@@ -53,7 +57,8 @@ bool FailOnDemand(uint32_t call, const std::string& destination) {
   std::size_t start = 0;
   while (start <= items.size()) {
     std::size_t end = items.find(',', start);
-    std::string item = items.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string item =
+        items.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!item.empty()) {
       if (item.find_first_not_of("0123456789") == std::string::npos) {
         if (std::strtoul(item.c_str(), nullptr, 10) == call) return true;
@@ -234,8 +239,12 @@ bool NotifyLauncher(uint16_t offset, int16_t code) {
   return true;
 }
 
-bool Service218(uint16_t offset) { return offset == routine::kService218; }
+bool Service218(uint16_t offset) {
+  return offset == routine::kService218;
+}
 
-bool Service21A(uint16_t offset) { return offset == routine::kService21A; }
+bool Service21A(uint16_t offset) {
+  return offset == routine::kService21A;
+}
 
 }  // namespace plat::services

@@ -131,8 +131,8 @@ TEST_F(Headless, EveryExitDumpsTheLastScreen) {
 // --- a real terminal ------------------------------------------------------------
 
 fs::path Program() {
-  if (const char* bin = std::getenv("KST_BIN"); bin && *bin) return fs::path(bin) / "KTSCREEN";
-  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "KTSCREEN";
+  if (const char* bin = std::getenv("KST_BIN"); bin && *bin) return fs::path(bin) / "KTSCREEN.EXE";
+  return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "KTSCREEN.EXE";
 }
 
 // What an 80x25 terminal shows after a stream of output: enough of xterm for
@@ -349,6 +349,24 @@ TEST_F(RealTerminal, AfterAOneCellChangeOnlyThatCellIsSent) {
   EXPECT_EQ(model.printed, 1) << testing::PrintToString(sent);
   EXPECT_EQ(model.cells[23][39].glyph, "X");
   EXPECT_EQ(model.cells[23][39].sgr, "0;93;41");
+}
+
+TEST_F(RealTerminal, AfterAChildTheWholeScreenIsPaintedAgain) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  terminal.ReadQuiet();
+  std::size_t start = terminal.Output().size();
+  EXPECT_EQ(KeyOf(terminal, "s"), "115 31");
+  ASSERT_TRUE(terminal.ReadUntil([&](const std::string& out) {
+    std::size_t foreign = out.find("FOREIGN", start);
+    return foreign != std::string::npos && out.find("\x1b[22;6H", foreign) != std::string::npos;
+  }));
+  std::string after = terminal.Output().substr(terminal.Output().find("FOREIGN", start));
+  Model model;
+  model.Feed(after);
+  EXPECT_EQ(model.printed, 2000 + 7);
+  EXPECT_EQ(model.cells[2][1].glyph, Glyph(1));
+  EXPECT_EQ(model.cells[0][0].glyph, "K");
 }
 
 TEST_F(RealTerminal, TerminalSequencesDecodeToBiosKeys) {

@@ -117,8 +117,10 @@ int Stat(const std::vector<std::string>& args) {
               def.keys.size());
   for (std::size_t k = 0; k < def.keys.size(); ++k)
     std::printf("key %zu: %s\n", k, rm::FormatKey(def.keys[k]).c_str());
-  if (file->HasOwner()) std::printf("owner: set, access mode %d\n", file->AccessMode());
-  else std::printf("owner: none\n");
+  if (file->HasOwner())
+    std::printf("owner: set, access mode %d\n", file->AccessMode());
+  else
+    std::printf("owner: none\n");
   return 0;
 }
 
@@ -131,7 +133,8 @@ int Dump(const std::vector<std::string>& args) {
   while ((s = file->Request(rm::op::kStepNext, key, 0, data)) == rm::status::kOk)
     std::cout << rm::EscapeBytes(data) << '\n';
   std::cout.flush();
-  if (s != rm::status::kEndOfFile) return Fail("reading " + args[0] + ": status " + std::to_string(s));
+  if (s != rm::status::kEndOfFile)
+    return Fail("reading " + args[0] + ": status " + std::to_string(s));
   return 0;
 }
 
@@ -164,7 +167,8 @@ int Load(const std::vector<std::string>& args) {
 }
 
 int Owner(const std::vector<std::string>& args) {
-  if (args.size() < 2 || args.size() > 3) return Usage("owner takes FILE NAME [MODE] or FILE --clear");
+  if (args.size() < 2 || args.size() > 3)
+    return Usage("owner takes FILE NAME [MODE] or FILE --clear");
   std::string error, name;
   int mode = 3;
   if (args[1] == "--clear") {

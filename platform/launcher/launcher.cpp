@@ -59,7 +59,16 @@ void OnSignal(int signo) {
 }
 
 // The session's private directory and memory file, removed however the
-// launcher ends (but for SIGKILL).
+// launcher ends (but for SIGKILL): also when a fatal exit skips the stack.
+std::string sessionDirectory;
+
+void RemoveSessionDirectory() {
+  if (sessionDirectory.empty()) return;
+  std::error_code ec;
+  fs::remove_all(sessionDirectory, ec);  // the mapping stays: exit handlers may still read it
+  sessionDirectory.clear();
+}
+
 class SessionFiles {
  public:
   bool Create(std::string& error) {
@@ -70,20 +79,16 @@ class SessionFiles {
       error = "cannot create the session directory: " + std::string(std::strerror(errno));
       return false;
     }
-    dir_ = pattern;  // mkdtemp makes it mode 0700
-    memory_ = dir_ + "/memory";
+    sessionDirectory = pattern;  // mkdtemp makes it mode 0700
+    std::atexit(RemoveSessionDirectory);
+    memory_ = pattern + "/memory";
     return true;
   }
   const std::string& Memory() const { return memory_; }
-  // The mapping stays: what runs at the launcher's exit may still read it.
-  ~SessionFiles() {
-    if (dir_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  ~SessionFiles() { RemoveSessionDirectory(); }
 
  private:
-  std::string dir_, memory_;
+  std::string memory_;
 };
 
 class Session {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/recman/sha256.h"
@@ -32,6 +33,12 @@ constexpr const char* kSchema =
     "CREATE TABLE key_entry(key_number INTEGER NOT NULL, value BLOB NOT NULL,"
     " sequence INTEGER NOT NULL, position INTEGER NOT NULL,"
     " PRIMARY KEY (key_number, value, sequence)) WITHOUT ROWID;";
+
+// The reads along a key: the entry and its record in one statement, so that
+// they come from one state of the file.
+#define KST_FIND_ON_KEY                                                        \
+  "SELECT e.value, e.sequence, r.position, r.data, r.version FROM key_entry e" \
+  " JOIN record r ON r.position = e.position WHERE e.key_number = ?1"
 
 int16_t StatusOf(int rc) {
   switch (rc & 0xFF) {
@@ -317,7 +324,9 @@ int16_t File::Open(const std::string& hostPath, int openMode, const std::string&
     Query q(f->Statement(
         "SELECT record_length, owner_salt, owner_digest, access_mode FROM file WHERE id = 1"));
     rc = q.Step();
-    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? status::kNotRecordManagerFile : StatusOf(rc);
+    // No row, or no such table: some other database.
+    if (rc != SQLITE_ROW)
+      return rc == SQLITE_DONE || rc == SQLITE_ERROR ? status::kNotRecordManagerFile : StatusOf(rc);
     f->def_.recordLength = static_cast<uint16_t>(q.Int(0));
     f->hasOwner_ = !q.IsNull(2);
     f->accessMode_ = static_cast<int>(q.Int(3));
@@ -408,10 +417,9 @@ int16_t File::Request(int operation, std::string& key, int keyNumber, std::strin
 
 int16_t File::Dispatch(int operation, bool lock, std::string& key, int keyNumber,
                        std::string& data) {
-  bool lockable = (operation >= op::kGetEqual && operation <= op::kGetLast) ||
-                  operation == op::kGetDirect ||
-                  (operation >= op::kStepFirst && operation <= op::kStepPrevious) ||
-                  operation == op::kStepNext;
+  bool lockable =
+      (operation >= op::kGetEqual && operation <= op::kGetLast) || operation == op::kGetDirect ||
+      (operation >= op::kStepFirst && operation <= op::kStepPrevious) || operation == op::kStepNext;
   if (lock && !lockable) return status::kInvalidOperation;
   switch (operation) {
     case op::kInsert:
@@ -471,7 +479,8 @@ void File::BecomeCurrent(uint32_t position, int64_t version, const std::string& 
 }
 
 void File::PutRecord(std::string& data, const std::string& record) const {
-  data.replace(0, record.size(), record);
+  std::size_t length = std::min<std::size_t>(record.size(), def_.recordLength);
+  data.replace(0, length, record, 0, length);
 }
 
 void File::PutKey(std::string& key, const std::string& value) {
@@ -481,39 +490,36 @@ void File::PutKey(std::string& key, const std::string& value) {
 
 int16_t File::FindOnKey(Seek seek, int keyNumber, const std::string& value, int64_t sequence,
                         Found& found, bool& any) {
-#define KST_FIND(where, order)                                                            \
-  "SELECT e.value, e.sequence, r.position, r.data, r.version FROM key_entry e"           \
-  " JOIN record r ON r.position = e.position WHERE e.key_number = ?1" where " ORDER BY " \
-  order " LIMIT 1"
   const char* sql = nullptr;
   switch (seek) {
     case Seek::kFirst:
-      sql = KST_FIND("", "e.value, e.sequence");
+      sql = KST_FIND_ON_KEY " ORDER BY e.value, e.sequence LIMIT 1";
       break;
     case Seek::kLast:
-      sql = KST_FIND("", "e.value DESC, e.sequence DESC");
+      sql = KST_FIND_ON_KEY " ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
       break;
     case Seek::kEqual:
     case Seek::kGreaterOrEqual:
-      sql = KST_FIND(" AND e.value >= ?2", "e.value, e.sequence");
+      sql = KST_FIND_ON_KEY " AND e.value >= ?2 ORDER BY e.value, e.sequence LIMIT 1";
       break;
     case Seek::kGreater:
-      sql = KST_FIND(" AND e.value > ?2", "e.value, e.sequence");
+      sql = KST_FIND_ON_KEY " AND e.value > ?2 ORDER BY e.value, e.sequence LIMIT 1";
       break;
     case Seek::kLessOrEqual:
-      sql = KST_FIND(" AND e.value <= ?2", "e.value DESC, e.sequence DESC");
+      sql = KST_FIND_ON_KEY " AND e.value <= ?2 ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
       break;
     case Seek::kLess:
-      sql = KST_FIND(" AND e.value < ?2", "e.value DESC, e.sequence DESC");
+      sql = KST_FIND_ON_KEY " AND e.value < ?2 ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
       break;
     case Seek::kNext:
-      sql = KST_FIND(" AND (e.value, e.sequence) > (?2, ?3)", "e.value, e.sequence");
+      sql = KST_FIND_ON_KEY
+          " AND (e.value, e.sequence) > (?2, ?3) ORDER BY e.value, e.sequence LIMIT 1";
       break;
     case Seek::kPrevious:
-      sql = KST_FIND(" AND (e.value, e.sequence) < (?2, ?3)", "e.value DESC, e.sequence DESC");
+      sql = KST_FIND_ON_KEY
+          " AND (e.value, e.sequence) < (?2, ?3) ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
       break;
   }
-#undef KST_FIND
   Query q(Statement(sql));
   if (!q.Ok()) return StatusOf(sqlite3_errcode(db_));
   q.Bind(1, keyNumber);
@@ -602,8 +608,7 @@ int16_t File::PositionOnKey(int keyNumber) {
   return status::kOk;
 }
 
-int16_t File::ReadByKey(Seek seek, bool lock, std::string& key, int keyNumber,
-                        std::string& data) {
+int16_t File::ReadByKey(Seek seek, bool lock, std::string& key, int keyNumber, std::string& data) {
   if (!ValidKey(keyNumber)) return status::kInvalidKeyNumber;
   if (data.size() < def_.recordLength) return status::kDataBufferTooShort;
   const KeyDef& keyDef = def_.keys[keyNumber];
@@ -632,9 +637,10 @@ int16_t File::ReadByKey(Seek seek, bool lock, std::string& key, int keyNumber,
     // A failed read leaves nothing to update; along the key, the place stays
     // for a read in the other direction.
     ForgetCurrent();
-    if (along) edge_ = seek == Seek::kNext || seek == Seek::kLast ? Edge::kAfterLast
-                                                                  : Edge::kBeforeFirst;
-    else onKey_ = false;
+    if (along)
+      edge_ = seek == Seek::kNext || seek == Seek::kLast ? Edge::kAfterLast : Edge::kBeforeFirst;
+    else
+      onKey_ = false;
     return seek == Seek::kEqual ? status::kKeyNotFound : status::kEndOfFile;
   }
   if (lock) {
@@ -801,8 +807,7 @@ int16_t File::Update(std::string& key, int keyNumber, std::string& data) {
     if (!keyDef.modifiable) return status::kKeyNotModifiable;
     if (keyDef.duplicates) continue;
     bool taken = false;
-    if (int16_t s = KeyExists(static_cast<int>(k), newValues[k], taken); s != status::kOk)
-      return s;
+    if (int16_t s = KeyExists(static_cast<int>(k), newValues[k], taken); s != status::kOk) return s;
     if (taken) return status::kDuplicateKey;
   }
   int64_t sequence = 0;
@@ -816,8 +821,8 @@ int16_t File::Update(std::string& key, int keyNumber, std::string& data) {
       moved = true;
     }
     sequences[k] = sequence;
-    Query d(Statement(
-        "DELETE FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
+    Query d(
+        Statement("DELETE FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
     d.Bind(1, static_cast<int64_t>(k)).Bind(2, oldValues[k]).Bind(3, record_);
     if (int rc = d.Step(); rc != SQLITE_DONE) return StatusOf(rc);
     Query i(Statement(
@@ -860,8 +865,8 @@ int16_t File::Delete() {
   if (!any || version != version_) return status::kConflict;
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
     const KeyDef& keyDef = def_.keys[k];
-    Query d(Statement(
-        "DELETE FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
+    Query d(
+        Statement("DELETE FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
     d.Bind(1, static_cast<int64_t>(k))
         .Bind(2, EncodeKey(keyDef, ExtractKey(keyDef, old)))
         .Bind(3, record_);

@@ -62,8 +62,17 @@ class File {
   long RecordCount();
 
  private:
-  enum class Seek { kEqual, kNext, kPrevious, kGreater, kGreaterOrEqual, kLess, kLessOrEqual,
-                    kFirst, kLast };
+  enum class Seek {
+    kEqual,
+    kNext,
+    kPrevious,
+    kGreater,
+    kGreaterOrEqual,
+    kLess,
+    kLessOrEqual,
+    kFirst,
+    kLast
+  };
   struct Found {
     std::string value;
     int64_t sequence = 0;
@@ -89,8 +98,8 @@ class File {
   int16_t FindOnKey(Seek seek, int keyNumber, const std::string& value, int64_t sequence,
                     Found& found, bool& any);
   int16_t FetchRecord(uint32_t position, std::string& data, int64_t& version, bool& any);
-  int16_t SequenceOf(int keyNumber, const std::string& value, uint32_t position,
-                     int64_t& sequence, bool& any);
+  int16_t SequenceOf(int keyNumber, const std::string& value, uint32_t position, int64_t& sequence,
+                     bool& any);
   int16_t KeyExists(int keyNumber, const std::string& value, bool& any);
   int16_t NextSequence(int64_t& sequence);
   // Takes the no-wait lock of the record found and reads it again under it.
@@ -123,7 +132,7 @@ class File {
   bool physical_ = false;  // the place of step operations
   uint32_t physicalPosition_ = 0;
   enum class Edge { kNone, kBeforeFirst, kAfterLast };
-  bool onKey_ = false;  // the logical position: an entry of one key, kept after a delete
+  bool onKey_ = false;       // the logical position: an entry of one key, kept after a delete
   Edge edge_ = Edge::kNone;  // a next or previous ran off the end of the key
   int keyNumber_ = 0;
   std::string value_;

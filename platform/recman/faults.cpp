@@ -27,7 +27,8 @@ bool Number(const std::string& text, long low, long high, long& value) {
 
 std::string NormalFileName(const std::string& name) {
   std::string normal;
-  for (char c : name) normal.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  for (char c : name)
+    normal.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
   while (!normal.empty() && (normal.back() == '.' || normal.back() == ' ')) normal.pop_back();
   return normal;
 }
@@ -52,9 +53,12 @@ std::string FaultPlan::Parse(const std::string& setting) {
       long number = 0;
       if (name == "op" && !hasOp) {
         hasOp = true;
-        if (value == "*") rule.anyOperation = true;
-        else if (Number(value, 0, 499, number)) rule.operation = static_cast<int>(number);
-        else return where + "op must be an operation number 0 to 499 or *";
+        if (value == "*")
+          rule.anyOperation = true;
+        else if (Number(value, 0, 499, number))
+          rule.operation = static_cast<int>(number);
+        else
+          return where + "op must be an operation number 0 to 499 or *";
       } else if (name == "file" && !hasFile) {
         hasFile = true;
         if (value.empty() || value.find_first_of("\\/:") != std::string::npos)

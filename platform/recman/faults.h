@@ -6,7 +6,8 @@
 //   op=N        the operation number exactly as passed (209 is get greater or
 //               equal with the no-wait lock), or * for every operation
 //   file=NAME   the DOS file name without its directory, matched without
-//               regard to case and to a trailing "." (UTPRNTR. = utprntr), or *
+//               regard to case and to a trailing "." (UTPRNTR. = utprntr), or *;
+//               set and get directory name no file: only * matches them
 //   status=N    the status the call returns
 //   nth=N       optional: only the N-th call that matches op and file
 //   count=K     optional: only the first K calls that match (not with nth)

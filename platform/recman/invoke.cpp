@@ -43,7 +43,9 @@ void Close(OpenFile& slot) {
   slot.dosName.clear();
 }
 
-bool ValidFileNumber(int n) { return (n >= 1 && n <= 40) || n == kHighestFileNumber; }
+bool ValidFileNumber(int n) {
+  return (n >= 1 && n <= 40) || n == kHighestFileNumber;
+}
 
 // A text as the programs end it: at its NUL, or else without trailing blanks.
 std::string UpToNul(const std::string& text) {
@@ -67,8 +69,10 @@ int InjectedStatus(int operation, const std::string& dosName) {
     s.faultsRead = true;
     s.faultSetting = setting;
     s.faultError = CheckFaultSetting(setting);
-    if (s.faultError.empty()) s.faults.Parse(setting);
-    else std::fprintf(stderr, "%s\n", s.faultError.c_str());
+    if (s.faultError.empty())
+      s.faults.Parse(setting);
+    else
+      std::fprintf(stderr, "%s\n", s.faultError.c_str());
   }
   if (!s.faultError.empty()) return status::kInactive;
   return s.faults.Empty() ? -1 : s.faults.Check(operation, dosName);
@@ -85,8 +89,8 @@ int16_t SetDirectory(const std::string& key) {
   bool hasDrive = path.size() >= 2 && path[1] == ':';
   if (!hasDrive || path.size() > 2)
     if (dos::ChangeDirectory(path) != dos::kOk) return status::kDirectoryError;
-  if (hasDrive && dos::SetCurrentDrive(static_cast<char>(std::toupper(
-                      static_cast<unsigned char>(path[0])))) != dos::kOk)
+  if (hasDrive && dos::SetCurrentDrive(static_cast<char>(
+                      std::toupper(static_cast<unsigned char>(path[0])))) != dos::kOk)
     return status::kDirectoryError;
   return status::kOk;
 }
@@ -117,10 +121,10 @@ int16_t OpenOn(OpenFile& slot, const std::string& key, int openMode, const std::
   return status::kOk;
 }
 
-int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data,
-              int fileNumber) {
+int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data, int fileNumber) {
   if (operation == op::kSetDirectory || operation == op::kGetDirectory) {
-    if (int injected = InjectedStatus(operation, ""); injected >= 0) return static_cast<int16_t>(injected);
+    if (int injected = InjectedStatus(operation, ""); injected >= 0)
+      return static_cast<int16_t>(injected);
     return operation == op::kSetDirectory ? SetDirectory(key) : GetDirectory(key);
   }
   if (!ValidFileNumber(fileNumber)) return status::kBadFileNumber;

@@ -21,10 +21,14 @@ const char* TypeName(KeyType type) {
 }
 
 bool ParseType(const std::string& text, KeyType& type) {
-  if (text == "string" || text == "s") type = KeyType::kString;
-  else if (text == "int" || text == "i") type = KeyType::kSigned;
-  else if (text == "uint" || text == "u") type = KeyType::kUnsigned;
-  else return false;
+  if (text == "string" || text == "s")
+    type = KeyType::kString;
+  else if (text == "int" || text == "i")
+    type = KeyType::kSigned;
+  else if (text == "uint" || text == "u")
+    type = KeyType::kUnsigned;
+  else
+    return false;
   return true;
 }
 
@@ -83,9 +87,12 @@ std::string ParseKey(const std::string& text, KeyDef& key) {
     if (!ParseType(fields[2], s.type))
       return "segment \"" + piece + "\": type must be string, int or uint";
     for (std::size_t i = 3; i < fields.size(); ++i) {
-      if (fields[i] == "dup") key.duplicates = true;
-      else if (fields[i] == "mod") key.modifiable = true;
-      else return "segment \"" + piece + "\": unknown flag \"" + fields[i] + "\"";
+      if (fields[i] == "dup")
+        key.duplicates = true;
+      else if (fields[i] == "mod")
+        key.modifiable = true;
+      else
+        return "segment \"" + piece + "\": unknown flag \"" + fields[i] + "\"";
     }
     key.segments.push_back(s);
   }

@@ -1,6 +1,7 @@
 #include "platform/recman/locks.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,25 +9,35 @@
 namespace plat::recman {
 namespace {
 
-bool Range(int fd, int command, short type, uint32_t position, struct flock* out = nullptr) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(position);
-  lock.l_len = 1;
-  lock.l_pid = 0;
+constexpr int kAttempts = 100;
+
+// A lock request on one byte, or on the whole file for length 0.
+bool Request(int fd, int command, struct flock& lock) {
   int rc;
   do rc = fcntl(fd, command, &lock);
   while (rc < 0 && errno == EINTR);
-  if (out) *out = lock;
   return rc == 0;
 }
 
-}  // namespace
-
-RecordLock::~RecordLock() {
-  if (fd_ >= 0) close(fd_);
+struct flock Range(short type, uint32_t position, off_t length = 1) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = length ? static_cast<off_t>(position) : 0;
+  lock.l_len = length;
+  return lock;
 }
+
+// Whether the descriptor still holds the file that the path names: a holder
+// that lost the race with a removal makes the companion anew.
+bool SameFile(int fd, const std::string& path) {
+  struct stat held {
+  }, named{};
+  return fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+}  // namespace
 
 std::string RecordLock::CompanionPath(const std::string& hostPath) {
   std::size_t slash = hostPath.rfind('/');
@@ -35,32 +46,62 @@ std::string RecordLock::CompanionPath(const std::string& hostPath) {
   return dir + "." + name + ".lck";
 }
 
-bool RecordLock::Attach(const std::string& hostPath) {
-  if (fd_ >= 0) return true;
-  fd_ = open(CompanionPath(hostPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  return fd_ >= 0;
-}
-
 bool RecordLock::Lock(const std::string& hostPath, uint32_t position) {
   if (held_ && position_ == position) return true;
-  if (!Attach(hostPath)) return false;
-  if (!Range(fd_, F_OFD_SETLK, F_WRLCK, position)) return false;
-  if (held_) Range(fd_, F_OFD_SETLK, F_UNLCK, position_);
-  held_ = true;
-  position_ = position;
-  return true;
+  Unlock();
+  companion_ = CompanionPath(hostPath);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    int fd = open(companion_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return true;
+    struct flock lock = Range(F_WRLCK, position);
+    if (!Request(fd, F_OFD_SETLK, lock)) {
+      // Refused by a removal under way (a whole-file lock): try again.
+      struct flock probe = Range(F_WRLCK, position);
+      bool removal = Request(fd, F_OFD_GETLK, probe) && probe.l_type != F_UNLCK && probe.l_len == 0;
+      close(fd);
+      if (removal) continue;
+      return false;
+    }
+    if (SameFile(fd, companion_)) {
+      fd_ = fd;
+      held_ = true;
+      position_ = position;
+      return true;
+    }
+    close(fd);
+  }
+  return false;
 }
 
 void RecordLock::Unlock() {
-  if (held_) Range(fd_, F_OFD_SETLK, F_UNLCK, position_);
+  if (!held_) return;
+  struct flock lock = Range(F_UNLCK, position_);
+  Request(fd_, F_OFD_SETLK, lock);
+  // The last holder takes the companion with it.
+  struct flock all = Range(F_WRLCK, 0, 0);
+  if (Request(fd_, F_OFD_SETLK, all) && SameFile(fd_, companion_)) unlink(companion_.c_str());
+  close(fd_);
+  fd_ = -1;
   held_ = false;
 }
 
-bool RecordLock::LockedByOther(const std::string& hostPath, uint32_t position) {
-  if (!Attach(hostPath)) return false;
-  struct flock probe {};
-  if (!Range(fd_, F_OFD_GETLK, F_WRLCK, position, &probe)) return false;
-  return probe.l_type != F_UNLCK;
+bool RecordLock::LockedByOther(const std::string& hostPath, uint32_t position) const {
+  if (held_ && position_ == position) return false;
+  std::string companion = CompanionPath(hostPath);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    int fd = open(companion.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;  // no companion: nobody holds a lock
+    struct flock probe = Range(F_RDLCK, position);
+    bool asked = Request(fd, F_OFD_GETLK, probe);
+    bool same = SameFile(fd, companion);
+    close(fd);
+    if (!asked) return false;
+    if (probe.l_type == F_UNLCK) return false;
+    // A whole-file lock is a removal under way: no record is locked then.
+    if (probe.l_len == 0) return false;
+    if (same) return true;
+  }
+  return false;
 }
 
 }  // namespace plat::recman

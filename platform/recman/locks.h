@@ -1,6 +1,7 @@
 // Single-record locks that other processes see and that vanish with the
 // process: open-file-description locks on a companion file beside the data
-// file, one byte per record position.
+// file, one byte per record position. The companion lives only while someone
+// holds a lock, so a directory without locks holds no trace of them.
 #pragma once
 
 #include <cstdint>
@@ -13,26 +14,25 @@ class RecordLock {
   RecordLock() = default;
   RecordLock(const RecordLock&) = delete;
   RecordLock& operator=(const RecordLock&) = delete;
-  ~RecordLock();
+  ~RecordLock() { Unlock(); }
 
   // The companion of a data file: ".NAME.lck" in the same directory, a name
   // that no DOS program can see or make.
   static std::string CompanionPath(const std::string& hostPath);
 
-  // Takes the lock of position (giving up the one held before); false when
-  // another holder has it or the companion cannot be made.
+  // Takes the lock of position, giving up the one held before; false when
+  // another holder has it. Where no companion can be made (a directory
+  // nobody may write) there is nothing to lock against and it succeeds.
   bool Lock(const std::string& hostPath, uint32_t position);
   void Unlock();
   // True when someone other than this holder locks position.
-  bool LockedByOther(const std::string& hostPath, uint32_t position);
-  bool Held() const { return held_; }
-  uint32_t Position() const { return position_; }
+  bool LockedByOther(const std::string& hostPath, uint32_t position) const;
 
  private:
-  bool Attach(const std::string& hostPath);
-  int fd_ = -1;
+  int fd_ = -1;  // open while a lock is held
   bool held_ = false;
   uint32_t position_ = 0;
+  std::string companion_;
 };
 
 }  // namespace plat::recman

@@ -1,5 +1,6 @@
 // The engine on host paths: every operation and status of one file.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -77,7 +78,8 @@ class EngineTest : public ::testing::Test {
   }
   int16_t Insert(const std::string& record) { return Insert(*file_, record); }
   int Id() const {
-    return static_cast<int16_t>(static_cast<uint8_t>(data_[0]) | (static_cast<uint8_t>(data_[1]) << 8));
+    return static_cast<int16_t>(static_cast<uint8_t>(data_[0]) |
+                                (static_cast<uint8_t>(data_[1]) << 8));
   }
   // Ids along a key, from the first record on.
   std::vector<int> Walk(int keyNumber) {
@@ -347,6 +349,21 @@ TEST_F(EngineTest, PositionsAndPhysicalOrder) {
   EXPECT_EQ(Id(), 300);
 }
 
+TEST_F(EngineTest, StepReadsAFileWhoseKeysAreGone) {
+  Fill();
+  file_.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE key_entry", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_EQ(File::Open(path_, -2, "", file_), status::kOk);
+  EXPECT_EQ(Do(op::kGetFirst), status::kIoError);
+  std::vector<int> saved;
+  for (int16_t s = Do(op::kStepNext); s == status::kOk; s = Do(op::kStepNext))
+    saved.push_back(Id());
+  EXPECT_EQ(saved, (std::vector<int>{3, -1, 7, 0, 300}));
+}
+
 TEST_F(EngineTest, StatGivesLengthCountAndKeys) {
   Fill();
   data_ = std::string(400, ' ');
@@ -357,14 +374,14 @@ TEST_F(EngineTest, StatGivesLengthCountAndKeys) {
   };
   EXPECT_EQ(data_.size(), 400u);
   EXPECT_EQ(word(0), 12);
-  EXPECT_EQ(word(4), 2);                         // keys
-  EXPECT_EQ(word(6) | (word(8) << 16), 5);       // records
-  EXPECT_EQ(word(16), 1);                        // key 0: position 1
-  EXPECT_EQ(word(18), 2);                        //        length 2
+  EXPECT_EQ(word(4), 2);                          // keys
+  EXPECT_EQ(word(6) | (word(8) << 16), 5);        // records
+  EXPECT_EQ(word(16), 1);                         // key 0: position 1
+  EXPECT_EQ(word(18), 2);                         //        length 2
   EXPECT_EQ(static_cast<uint8_t>(data_[26]), 1);  //        signed
-  EXPECT_EQ(word(32), 3);                        // key 1: position 3
+  EXPECT_EQ(word(32), 3);                         // key 1: position 3
   EXPECT_EQ(word(34), 8);
-  EXPECT_EQ(word(36) & 3, 3);                    // duplicates, modifiable
+  EXPECT_EQ(word(36) & 3, 3);  // duplicates, modifiable
   data_ = std::string(40, ' ');
   EXPECT_EQ(file_->Request(op::kStat, key_, 0, data_), status::kDataBufferTooShort);
 }
@@ -424,9 +441,10 @@ TEST_F(EngineTest, OwnerStatuses) {
     int mode;
     int16_t status;
   };
-  for (const Case& c : std::vector<Case>{{std::string("A\0", 2), std::string("B\0", 2), 3, status::kOwnerError},
-                                         {std::string("\0", 1), std::string("\0", 1), 3, status::kOwnerError},
-                                         {std::string("A\0", 2), std::string("A\0", 2), 4, status::kInvalidOperation}}) {
+  for (const Case& c : std::vector<Case>{
+           {std::string("A\0", 2), std::string("B\0", 2), 3, status::kOwnerError},
+           {std::string("\0", 1), std::string("\0", 1), 3, status::kOwnerError},
+           {std::string("A\0", 2), std::string("A\0", 2), 4, status::kInvalidOperation}}) {
     key_ = c.key;
     data_ = c.data + std::string(10, ' ');
     EXPECT_EQ(file_->Request(op::kSetOwner, key_, c.mode, data_), c.status);
@@ -479,6 +497,12 @@ TEST_F(EngineTest, OpenFailures) {
   EXPECT_EQ(File::Open(dir_.Path("TEXT"), 0, "", f), status::kNotRecordManagerFile);
   std::ofstream(dir_.Path("EMPTY")).close();
   EXPECT_EQ(File::Open(dir_.Path("EMPTY"), 0, "", f), status::kNotRecordManagerFile);
+  sqlite3* other = nullptr;  // an SQLite database of someone else's
+  ASSERT_EQ(sqlite3_open(dir_.Path("OTHER").c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "PRAGMA application_id = 1263752258; CREATE TABLE t(x)", nullptr, nullptr,
+               nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(File::Open(dir_.Path("OTHER"), 0, "", f), status::kNotRecordManagerFile);
   FileDef def;
   def.recordLength = 12;
   def.keys = {Key("1:2:int")};
@@ -489,15 +513,14 @@ TEST_F(EngineTest, OpenFailures) {
 
 TEST_F(EngineTest, ClosedFileIsOneHostFile) {
   Fill();
-  ASSERT_EQ(Do(op::kGetFirst), status::kOk);
+  ASSERT_EQ(Do(op::kGetFirst + op::kNoWaitLock), status::kOk);
   ASSERT_EQ(Do(op::kDelete), status::kOk);
   file_.reset();
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir_.Dir()))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  // The data file, and the lock companion that holds no data.
-  EXPECT_EQ(names, (std::vector<std::string>{".TEST.lck", "TEST"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"TEST"}));
   fs::copy_file(path_, dir_.Path("COPY"));
   std::unique_ptr<File> copy;
   ASSERT_EQ(File::Open(dir_.Path("COPY"), 0, "", copy), status::kOk);

@@ -56,9 +56,9 @@ TEST(FaultSettingTest, ChoosesTheCalls) {
     int expected;
   };
   const std::vector<Call> calls = {
-      {3, "utprntr", 80}, {5, "UTPRNTR.", -1}, {3, "UTPRNTR.", 80}, {3, "UTPRNTR.", -1},
-      {3, "UTPRNTRX", -1}, {205, "A", -1},     {5, "A", -1},        {205, "B", 84},
-      {205, "A", -1},     {1, "UTSEC.", -1},   {2, "utsec", -1},    {0, "UTSEC", 91},
+      {3, "utprntr", 80},  {5, "UTPRNTR.", -1}, {3, "UTPRNTR.", 80}, {3, "UTPRNTR.", -1},
+      {3, "UTPRNTRX", -1}, {205, "A", -1},      {5, "A", -1},        {205, "B", 84},
+      {205, "A", -1},      {1, "UTSEC.", -1},   {2, "utsec", -1},    {0, "UTSEC", 91},
       {0, "UTSEC", -1},
   };
   for (std::size_t i = 0; i < calls.size(); ++i)
@@ -78,7 +78,8 @@ TEST(TextFormTest, EveryByteRoundTrips) {
 }
 
 TEST(TextFormTest, RefusesWhatIsNotTheForm) {
-  for (std::string bad : std::vector<std::string>{"\\", "\\x4", "\\xG1", "\\q", "tab\there", "\xE9"}) {
+  for (std::string bad :
+       std::vector<std::string>{"\\", "\\x4", "\\xG1", "\\q", "tab\there", "\xE9"}) {
     std::string bytes, error;
     EXPECT_FALSE(UnescapeBytes(bad, bytes, error)) << bad;
     EXPECT_NE(error.find("column"), std::string::npos);

@@ -33,7 +33,9 @@ Result Call(int operation, int fileNumber, std::string key = "", int keyNumber =
   return {status, key, data};
 }
 
-std::string Path(const std::string& dos) { return dos + '\0'; }
+std::string Path(const std::string& dos) {
+  return dos + '\0';
+}
 
 class InvokeTest : public ::testing::Test {
  protected:
@@ -82,8 +84,8 @@ TEST_F(InvokeTest, FileNumbers) {
     int fileNumber;
     int16_t status;
   };
-  for (Case c : std::vector<Case>{{1, 0}, {40, 0}, {45, 0}, {0, 86}, {41, 86}, {44, 86},
-                                  {46, 86}, {-1, 86}})
+  for (Case c :
+       std::vector<Case>{{1, 0}, {40, 0}, {45, 0}, {0, 86}, {41, 86}, {44, 86}, {46, 86}, {-1, 86}})
     EXPECT_EQ(Call(op::kOpen, c.fileNumber, Path("C:\\KST\\UTPRNTR.")).status, c.status)
         << c.fileNumber;
   EXPECT_EQ(Call(op::kClose, 45).status, 0);
@@ -176,9 +178,10 @@ TEST_F(InvokeTest, OwnerGivenInTheDataBuffer) {
     std::string data;
     int16_t update;
   };
-  for (const Case& c : std::vector<Case>{{owner + std::string(398, ' '), 0},
-                                         {std::string(400, ' '), 46},
-                                         {std::string("\r\r") + '\0' + std::string(397, ' '), 46}}) {
+  for (const Case& c :
+       std::vector<Case>{{owner + std::string(398, ' '), 0},
+                         {std::string(400, ' '), 46},
+                         {std::string("\r\r") + '\0' + std::string(397, ' '), 46}}) {
     ASSERT_EQ(Call(op::kOpen, 1, Path("C:\\KST\\UTPRNTR."), 0, c.data).status, 0);
     ASSERT_EQ(Call(op::kGetFirst, 1).status, 0);
     EXPECT_EQ(Call(op::kUpdate, 1, "", 0, Record(10)).status, c.update);
@@ -205,8 +208,9 @@ TEST_F(InvokeTest, InjectedFaults) {
   EXPECT_EQ(Call(op::kGetFirst, 1).status, status::kInactive);
   EXPECT_EQ(Call(op::kGetFirst, 1).status, status::kInactive);
   std::string message = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(message, "KST_RECMAN_FAULTS: rule 1 (\"op=5,file=UTPRNTR.,status=eighty\"): "
-                     "status must be 0 to 32767\n");
+  EXPECT_EQ(message,
+            "KST_RECMAN_FAULTS: rule 1 (\"op=5,file=UTPRNTR.,status=eighty\"): "
+            "status must be 0 to 32767\n");
   unsetenv(kFaults);
   EXPECT_EQ(Call(op::kGetFirst, 1).status, 0);
 }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -65,7 +64,9 @@ class Child {
     (void)n;
   }
   bool Receive(char& c) {
-    struct pollfd p {child_ ? down_[0] : up_[0], POLLIN, 0};
+    struct pollfd p {
+      child_ ? down_[0] : up_[0], POLLIN, 0
+    };
     return poll(&p, 1, 10000) == 1 && read(p.fd, &c, 1) == 1;
   }
   bool Expect(char wanted) {
@@ -180,6 +181,7 @@ TEST_F(MultiProcessTest, LocksHoldAcrossProcessesAndDieWithTheHolder) {
   EXPECT_EQ(Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 20), 0);
   data_ = Record(20, 'U');
   EXPECT_EQ(Do(*file_, op::kUpdate, data_), 0);
+  EXPECT_FALSE(fs::exists(dir_ / ".DATA.lck"));  // the last lock took its companion along
 }
 
 TEST_F(MultiProcessTest, AnUpdateAfterAnotherStationsChangeConflicts) {
@@ -198,6 +200,32 @@ TEST_F(MultiProcessTest, AnUpdateAfterAnotherStationsChangeConflicts) {
   EXPECT_EQ(data_, Record(30, 'C'));
   data_ = Record(30, 'P');
   EXPECT_EQ(Do(*file_, op::kUpdate, data_), 0);
+}
+
+TEST_F(MultiProcessTest, StationsWritingAtOnceWaitForEachOther) {
+  auto writer = [&](int first) {
+    return [&, first](Child& me) {
+      auto f = OpenInChild();
+      me.Send('r');
+      if (!me.Expect('g')) return 1;
+      std::string data(16, ' ');
+      for (int id = first; id < first + 150; ++id) {
+        if (Insert(*f, Record(id)) != 0) return 2;
+        if (Do(*f, op::kGetEqual, data, id) != 0) return 3;
+        data = Record(id, 'u');
+        if (Do(*f, op::kUpdate, data) != 0) return 4;
+      }
+      return 0;
+    };
+  };
+  Child one(writer(1000)), two(writer(2000));
+  ASSERT_TRUE(one.Expect('r'));
+  ASSERT_TRUE(two.Expect('r'));
+  one.Send('g');
+  two.Send('g');
+  EXPECT_EQ(one.Wait(), 0);
+  EXPECT_EQ(two.Wait(), 0);
+  EXPECT_EQ(file_->RecordCount(), 303);
 }
 
 TEST_F(MultiProcessTest, AKillInTheMiddleOfWritesLeavesTheFileWhole) {
@@ -231,7 +259,6 @@ TEST_F(MultiProcessTest, AKillInTheMiddleOfWritesLeavesTheFileWhole) {
          s = f->Request(op::kStepNext, key, 0, data))
       ++stepped;
     EXPECT_GT(count, 3);
-    std::fprintf(stderr, "round %d: %ld records\n", round, count);
     EXPECT_EQ(alongKey, count);
     EXPECT_EQ(stepped, count);
     EXPECT_EQ(Insert(*f, Record(5)), 0) << "round " << round;

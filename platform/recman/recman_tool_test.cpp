@@ -53,20 +53,22 @@ class ToolTest : public ::testing::Test {
 };
 
 TEST_F(ToolTest, CreateLoadDumpRoundTripsEveryByte) {
-  ASSERT_EQ(Run({"create", File("FIELD.DDF"), "--record-length", "6", "--key", "1:2:int",
-                 "--key", "3:2:int+5:1:string:dup"}),
+  ASSERT_EQ(Run({"create", File("FIELD.DDF"), "--record-length", "6", "--key", "1:2:int", "--key",
+                 "3:2:int+5:1:string:dup"}),
             0)
       << err_;
-  std::string text = "\\x01\\x00\\x05\\x00A\\xFF\n"
-                     "\\xFF\\xFF\\x05\\x00\\\\ \n"
-                     "\\x00\\x00\\x00\\x80\\x0D\\x00\n"
-                     "\\x02\\x00  \n";  // short: filled with blanks
+  std::string text =
+      "\\x01\\x00\\x05\\x00A\\xFF\n"
+      "\\xFF\\xFF\\x05\\x00\\\\ \n"
+      "\\x00\\x00\\x00\\x80\\x0D\\x00\n"
+      "\\x02\\x00  \n";  // short: filled with blanks
   ASSERT_EQ(Run({"load", File("FIELD.DDF")}, text), 0) << err_;
   ASSERT_EQ(Run({"dump", File("FIELD.DDF")}), 0) << err_;
-  EXPECT_EQ(out_, "\\x01\\x00\\x05\\x00A\\xFF\n"
-                  "\\xFF\\xFF\\x05\\x00\\\\ \n"
-                  "\\x00\\x00\\x00\\x80\\x0D\\x00\n"
-                  "\\x02\\x00    \n");
+  EXPECT_EQ(out_,
+            "\\x01\\x00\\x05\\x00A\\xFF\n"
+            "\\xFF\\xFF\\x05\\x00\\\\ \n"
+            "\\x00\\x00\\x00\\x80\\x0D\\x00\n"
+            "\\x02\\x00    \n");
   std::string dumped = out_;
   ASSERT_EQ(Run({"create", File("COPY"), "--record-length", "6", "--key", "1:2:int"}), 0);
   ASSERT_EQ(Run({"load", File("COPY")}, dumped), 0) << err_;
@@ -74,8 +76,9 @@ TEST_F(ToolTest, CreateLoadDumpRoundTripsEveryByte) {
   EXPECT_EQ(out_, dumped);
 
   ASSERT_EQ(Run({"stat", File("FIELD.DDF")}), 0);
-  EXPECT_EQ(out_, "record length: 6\nrecords: 4\nkeys: 2\nkey 0: 1:2:int\n"
-                  "key 1: 3:2:int:dup+5:1:string\nowner: none\n");
+  EXPECT_EQ(out_,
+            "record length: 6\nrecords: 4\nkeys: 2\nkey 0: 1:2:int\n"
+            "key 1: 3:2:int:dup+5:1:string\nowner: none\n");
 }
 
 TEST_F(ToolTest, LoadIsAllOrNothing) {

@@ -37,7 +37,8 @@ bool UnescapeBytes(const std::string& text, std::string& bytes, std::string& err
     auto b = static_cast<unsigned char>(text[i]);
     if (text[i] != '\\') {
       if (b < 0x20 || b >= 0x7F) {
-        error = "column " + std::to_string(i + 1) + ": a byte outside printable ASCII (write \\xHH)";
+        error =
+            "column " + std::to_string(i + 1) + ": a byte outside printable ASCII (write \\xHH)";
         return false;
       }
       bytes += text[i];
