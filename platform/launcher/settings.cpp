@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/recman/faults.h"
+
 namespace kst {
 namespace {
 
@@ -322,6 +324,15 @@ bool CheckSettings(Settings& settings, std::string& error) {
     error = "setting drive." + std::string(1, settings.root[0]) + ": the drive of the root " +
             settings.root + " is not mapped";
     return false;
+  }
+  for (const std::string& variable : settings.environment) {
+    std::string prefix = std::string(plat::recman::kFaultVariable) + "=";
+    if (variable.rfind(prefix, 0) != 0) continue;
+    if (std::string bad = plat::recman::CheckFaultSetting(variable.substr(prefix.size()));
+        !bad.empty()) {
+      error = "setting env." + std::string(plat::recman::kFaultVariable) + ": " + bad;
+      return false;
+    }
   }
   if (settings.systemDirectory.empty()) settings.systemDirectory = settings.root;
   if (settings.path.empty()) settings.path = settings.root;

@@ -65,6 +65,16 @@ TEST(Settings, FileReportsTheLineOfABadSetting) {
   std::filesystem::remove(path);
 }
 
+TEST(Settings, BadRecordManagerFaultsAreRefusedBeforeAnyProgramRuns) {
+  Settings settings;
+  std::string error;
+  ASSERT_TRUE(
+      ApplySetting(settings, "drive.c=" + std::filesystem::temp_directory_path().string(), error));
+  ASSERT_TRUE(ApplySetting(settings, "env.KST_RECMAN_FAULTS=op=3,status=eighty", error));
+  EXPECT_FALSE(CheckSettings(settings, error));
+  EXPECT_NE(error.find("env.KST_RECMAN_FAULTS"), std::string::npos) << error;
+}
+
 TEST(Settings, CheckNeedsTheRootDriveAndFillsDefaults) {
   Settings settings;
   std::string error;
