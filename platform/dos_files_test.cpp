@@ -9,44 +9,14 @@
 #include <sstream>
 
 #include "platform/dos.h"
+#include "platform/dos_fixture.h"
 
 namespace plat::dos {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DosFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/dos_files_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ + "/c");
-    fs::create_directories(root_ + "/d");
-    ASSERT_TRUE(MapDrive('C', root_ + "/c"));
-    ASSERT_TRUE(MapDrive('D', root_ + "/d"));
-    ASSERT_EQ(SetCurrentDrive('C'), kOk);
-  }
-  void TearDown() override {
-    MapDrive('C', "");
-    MapDrive('D', "");
-    fs::remove_all(root_);
-  }
-  std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
-  void Write(const std::string& relative, const std::string& content = "x") const {
-    fs::create_directories(fs::path(Host(relative)).parent_path());
-    std::ofstream(Host(relative), std::ios::binary) << content;
-  }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Host(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  bool There(const std::string& relative) const { return fs::exists(Host(relative)); }
-
-  std::string root_;
-};
+class DosFilesTest : public DosDrivesTest {};
 
 TEST_F(DosFilesTest, MakeAndRemoveDirectories) {
   EXPECT_EQ(MakeDirectory("C:\\KST"), kOk);

@@ -8,38 +8,14 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dos_fixture.h"
 
 namespace plat::dos {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DosIoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/dos_io_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    ASSERT_TRUE(MapDrive('C', root_));
-    ASSERT_EQ(SetCurrentDrive('C'), kOk);
-  }
-  void TearDown() override {
-    MapDrive('C', "");
-    fs::remove_all(root_);
-  }
-  std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
-  void Write(const std::string& relative, const std::string& content) const {
-    std::ofstream(Host(relative), std::ios::binary) << content;
-  }
-  std::string Read(const std::string& relative) const {
-    std::ifstream in(Host(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string root_;
-};
+class DosIoTest : public DosDrivesTest {};
 
 TEST_F(DosIoTest, RandomFileCreatesOnlyWhenAsked) {
   RandomFile file;
@@ -48,7 +24,7 @@ TEST_F(DosIoTest, RandomFileCreatesOnlyWhenAsked) {
   EXPECT_EQ(file.Open("C:\\NOPE\\UTMC.", 255, true), kPathNotFound);
   EXPECT_EQ(file.Open("C:\\A.B.C", 255, true), kInvalidName);
   ASSERT_EQ(file.Open("C:\\utmc.", 255, true), kOk);
-  EXPECT_TRUE(fs::exists(Host("UTMC")));
+  EXPECT_TRUE(fs::exists(Host("c/UTMC")));
   EXPECT_EQ(file.Records(), 0);
   std::string data;
   EXPECT_EQ(file.Read(1, data), kNoMoreFiles);
@@ -58,7 +34,7 @@ TEST_F(DosIoTest, RandomFileRecordsCountFromOne) {
   RandomFile file;
   ASSERT_EQ(file.Open("C:\\MACRO.UTM", 10, true), kOk);
   ASSERT_EQ(file.Write(1, "ABC"), kOk);
-  EXPECT_EQ(Read("MACRO.UTM"), std::string("ABC\0\0\0\0\0\0\0", 10));  // at once, padded
+  EXPECT_EQ(Read("c/MACRO.UTM"), std::string("ABC\0\0\0\0\0\0\0", 10));  // at once, padded
   ASSERT_EQ(file.Write(3, "0123456789TOO LONG"), kOk);
   EXPECT_EQ(file.Records(), 3);
   std::string data;
@@ -77,7 +53,7 @@ TEST_F(DosIoTest, RandomFileRecordsCountFromOne) {
 }
 
 TEST_F(DosIoTest, RandomFileShortLastRecordIsPadded) {
-  Write("MENU.MDF", std::string(64, 'h') + "item");
+  Write("c/MENU.MDF", std::string(64, 'h') + "item");
   RandomFile file;
   ASSERT_EQ(file.Open("C:\\MENU.MDF", 64, false), kOk);
   EXPECT_EQ(file.Records(), 2);
@@ -88,25 +64,25 @@ TEST_F(DosIoTest, RandomFileShortLastRecordIsPadded) {
 }
 
 TEST_F(DosIoTest, RandomFileOnAReadOnlyFileRefusesWrites) {
-  Write("RO.DAT", std::string(20, 'r'));
-  fs::permissions(Host("RO.DAT"), fs::perms::owner_read);
+  Write("c/RO.DAT", std::string(20, 'r'));
+  fs::permissions(Host("c/RO.DAT"), fs::perms::owner_read);
   RandomFile file;
   ASSERT_EQ(file.Open("C:\\RO.DAT", 10, false), kOk);
   std::string data;
   EXPECT_EQ(file.Read(2, data), kOk);
   EXPECT_EQ(file.Write(1, "w"), kAccessDenied);
-  EXPECT_EQ(Read("RO.DAT"), std::string(20, 'r'));
+  EXPECT_EQ(Read("c/RO.DAT"), std::string(20, 'r'));
 }
 
 TEST_F(DosIoTest, RandomFileMarksItsFileOpen) {
   RandomFile file;
   ASSERT_EQ(file.Open("C:\\X.DAT", 10, true), kOk);
-  EXPECT_TRUE(IsOpenAnywhere(Host("X.DAT")));
+  EXPECT_TRUE(IsOpenAnywhere(Host("c/X.DAT")));
   ASSERT_EQ(file.Open("C:\\Y.DAT", 10, true), kOk);  // a new open closes the old file
-  EXPECT_FALSE(IsOpenAnywhere(Host("X.DAT")));
-  EXPECT_TRUE(IsOpenAnywhere(Host("Y.DAT")));
+  EXPECT_FALSE(IsOpenAnywhere(Host("c/X.DAT")));
+  EXPECT_TRUE(IsOpenAnywhere(Host("c/Y.DAT")));
   file.Close();
-  EXPECT_FALSE(IsOpenAnywhere(Host("Y.DAT")));
+  EXPECT_FALSE(IsOpenAnywhere(Host("c/Y.DAT")));
 }
 
 TEST_F(DosIoTest, InputSplitsItemsAsBasicDid) {
@@ -132,7 +108,7 @@ TEST_F(DosIoTest, InputSplitsItemsAsBasicDid) {
       {"\"open quote", {"open quote"}},
   };
   for (const auto& c : cases) {
-    Write("LIST", c.text);
+    Write("c/LIST", c.text);
     SequentialInput input;
     ASSERT_EQ(input.Open("C:\\LIST"), kOk);
     Items items;
@@ -144,7 +120,7 @@ TEST_F(DosIoTest, InputSplitsItemsAsBasicDid) {
 }
 
 TEST_F(DosIoTest, LineInputTakesTheRestOfTheLine) {
-  Write("UTMENU", "Title, more\r\nitem,cmd\nlast line\x1Ahidden");
+  Write("c/UTMENU", "Title, more\r\nitem,cmd\nlast line\x1Ahidden");
   SequentialInput input;
   ASSERT_EQ(input.Open("C:\\UTMENU."), kOk);
   std::string text;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/dos_fixture.h"
 #include "platform/session.h"
 
 namespace plat::dos {
@@ -19,32 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DosTest : public ::testing::Test {
+class DosTest : public DosDrivesTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/dos_test_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    fs::create_directories(root_ + "/c");
-    fs::create_directories(root_ + "/d");
-    ASSERT_TRUE(MapDrive('C', root_ + "/c"));
-    ASSERT_TRUE(MapDrive('D', root_ + "/d"));
-    MapDrive('E', "");
-    ASSERT_EQ(SetCurrentDrive('C'), kOk);
-  }
-  void TearDown() override {
-    MapDrive('C', "");
-    MapDrive('D', "");
-    MapDrive('E', "");
-    fs::remove_all(root_);
-  }
-  std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
-  void Write(const std::string& relative, const std::string& content = "x") const {
-    fs::create_directories(fs::path(Host(relative)).parent_path());
-    std::ofstream(Host(relative), std::ios::binary) << content;
-  }
-  void Dir(const std::string& relative) const { fs::create_directories(Host(relative)); }
-
   // Every name that a search finds, in order.
   static std::vector<std::string> Found(const std::string& specification, uint8_t attributes) {
     std::vector<std::string> names;
@@ -53,8 +30,6 @@ class DosTest : public ::testing::Test {
       names.emplace_back(data.c_str() + kFindName);
     return names;
   }
-
-  std::string root_;
 };
 
 TEST(DosStandalone, StartsWithTheHostFileSystemAsDriveC) {

@@ -3,19 +3,10 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/recman/keys.h"
+
 namespace plat::recman {
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at - start));
-    if (at == std::string::npos) return parts;
-    start = at + 1;
-  }
-}
 
 bool Number(const std::string& text, long low, long high, long& value) {
   const char* end = text.data() + text.size();

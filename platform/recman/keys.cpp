@@ -38,6 +38,8 @@ bool ParseNumber(const std::string& text, uint16_t& value) {
   return !text.empty() && ec == std::errc() && ptr == end;
 }
 
+}  // namespace
+
 std::vector<std::string> Split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -48,8 +50,6 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     start = at + 1;
   }
 }
-
-}  // namespace
 
 std::size_t KeyDef::Length() const {
   std::size_t length = 0;

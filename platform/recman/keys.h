@@ -12,6 +12,9 @@
 
 namespace plat::recman {
 
+// The parts of text between separators (an empty text is one empty part).
+std::vector<std::string> Split(const std::string& text, char separator);
+
 enum class KeyType : uint8_t { kString = 0, kSigned = 1, kUnsigned = 2 };
 
 struct Segment {
