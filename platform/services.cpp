@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -77,13 +78,10 @@ class Descriptor {
   explicit Descriptor(int fd) : fd_(fd) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { Close(); }
-  int Get() const { return fd_; }
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || close(fd) == 0;
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
   }
+  int Get() const { return fd_; }
 
  private:
   int fd_;
@@ -151,7 +149,8 @@ int16_t CopyHostFile(const std::string& from, const std::string& to) {
   // DOS copies keep the file's date and time.
   const struct timespec times[2] = {info.st_atim, info.st_mtim};
   futimens(temporary.Fd(), times);
-  fchmod(temporary.Fd(), info.st_mode & 0666);
+  // A copy is always writable: data files are made from read-only templates.
+  fchmod(temporary.Fd(), (info.st_mode & 0666) | 0600);
   return temporary.Commit(to) ? 0 : dos::kAccessDenied;
 }
 

@@ -13,14 +13,25 @@ namespace {
 
 bool IsAltLetterScan(int scan) {
   switch (scan) {
-    case 22: case 23: case 25: case 30: case 31: case 32: case 33: case 38: case 46: case 49:
+    case 22:
+    case 23:
+    case 25:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 38:
+    case 46:
+    case 49:
       return true;
     default:
       return false;
   }
 }
 
-bool InRange(int scan, int low, int high) { return scan >= low && scan <= high; }
+bool InRange(int scan, int low, int high) {
+  return scan >= low && scan <= high;
+}
 
 // The field key of an extended key; empty when the key is not one of them.
 Text ExtendedFieldKey(int scan, long extraScan, Real& altFlag) {
@@ -78,7 +89,8 @@ void GetFieldKey(Real& numeric, Real& extraScan, Real& context, Real& altFlag, T
     Text typed;
     GetKey(typed);
     if (typed.size() == 2) {
-      Text code = ExtendedFieldKey(static_cast<unsigned char>(typed[1]), std::lrint(extraScan), altFlag);
+      Text code =
+          ExtendedFieldKey(static_cast<unsigned char>(typed[1]), std::lrint(extraScan), altFlag);
       if (code.empty()) continue;
       key = code;
       break;
@@ -146,7 +158,8 @@ void FieldEntry(Real& row, Real& column, Text& prompt, Real& length, Real& blink
       Print(r, fieldColumn + position, Text(1, hidden ? kHiddenCharacter : key[0]));
       ++position;
       buffer[static_cast<std::size_t>(position - 1)] = key[0];
-      if (position == 1) Print(r, fieldColumn + 1, Text(static_cast<std::size_t>(fieldLength - 1), ' '));
+      if (position == 1)
+        Print(r, fieldColumn + 1, Text(static_cast<std::size_t>(fieldLength - 1), ' '));
     }
   }
   if (position == 0 && !defaultText.empty()) position = static_cast<int>(defaultText.size());

@@ -38,9 +38,13 @@ Text TakeTypeAhead() {
   return key;
 }
 
-bool IsPlaying(Int state) { return state == kMacroPlaying || state == kMacroPaused || state == 4; }
+bool IsPlaying(Int state) {
+  return state == kMacroPlaying || state == kMacroPaused || state == kMacroPlayingToo;
+}
 
-Text TwoDigits(int n) { return Text(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
+Text TwoDigits(int n) {
+  return Text(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
 
 }  // namespace
 
@@ -51,6 +55,7 @@ void GetKey(Text& key) {
   }
   if (MacroState() == kMacroRecording) ShowRecordStatus();
   for (;;) {
+    // A playing macro answers first; the keyboard only when none plays.
     if (IsPlaying(MacroState())) {
       key = MacroNextKey();
       if (!key.empty()) return;
@@ -121,7 +126,9 @@ void ClockOn(Int& row, Int& column) {
   Reader().clockOn = true;
 }
 
-void ClockOff() { Reader().clockOn = false; }
+void ClockOff() {
+  Reader().clockOn = false;
+}
 
 void ShowClock(Int& row, Int& column) {
   plat::clock::DateTime now = plat::clock::Now();
@@ -144,7 +151,8 @@ void ShowClock(Int& row, Int& column) {
 }
 
 void CursorOn(Int& row, Int& column) {
-  plat::term::SetCursorPosition(std::clamp<int>(row, 1, 25) - 1, std::clamp<int>(column, 1, 80) - 1);
+  plat::term::SetCursorPosition(std::clamp<int>(row, 1, 25) - 1,
+                                std::clamp<int>(column, 1, 80) - 1);
   plat::term::SetCursorShape(static_cast<uint8_t>(Reader().cursorStart),
                              static_cast<uint8_t>(Reader().cursorEnd));
 }

@@ -25,7 +25,9 @@ class KeysTest : public testing::Workstation {
     WriteHost("KST/USER1/KEYS.UTM", "01");
     MacroRecordStart(name, kind);
   }
-  static Text Recorded() { return BlockBytes(testing::kMacroArea + 0x67, Word(testing::kMacroArea + 0x10)); }
+  static Text Recorded() {
+    return BlockBytes(testing::kMacroArea + 0x67, Word(testing::kMacroArea + 0x10));
+  }
 };
 
 TEST_F(KeysTest, TypeAheadThenMacroThenKeyboard) {
@@ -102,7 +104,8 @@ TEST_F(KeysTest, ClockTexts) {
     int hour, minute;
     Text shown;
   } cases[] = {
-      {0, 7, "12:07am"}, {12, 30, "12:30pm"}, {13, 5, " 1:05pm"}, {11, 59, "11:59am"}, {23, 0, "11:00pm"},
+      {0, 7, "12:07am"},   {12, 30, "12:30pm"}, {13, 5, " 1:05pm"},
+      {11, 59, "11:59am"}, {23, 0, "11:00pm"},
   };
   for (const Case& c : cases) {
     plat::clock::Fix({1991, 1, 5, c.hour, c.minute, 0, 0});

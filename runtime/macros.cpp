@@ -41,7 +41,9 @@ MacroSettings& Settings() {
 
 // --- the macro area, through the block routines -------------------------------
 
-Int At(int field) { return static_cast<Int>(Settings().area + field); }
+Int At(int field) {
+  return static_cast<Int>(Settings().area + field);
+}
 
 int AreaByte(int field) {
   Int offset = At(field);
@@ -58,7 +60,9 @@ Int AreaWord(int field) {
   return EnvPeekWord(offset);
 }
 
-int AreaUnsigned(int field) { return static_cast<uint16_t>(AreaWord(field)); }
+int AreaUnsigned(int field) {
+  return static_cast<uint16_t>(AreaWord(field));
+}
 
 void SetAreaWord(int field, int value) {
   Int offset = At(field), v = static_cast<Int>(value);
@@ -87,14 +91,20 @@ void StoreText(int field, int n, const Text& text) {
 }
 
 // Counts and positions come from the block; none may reach past the buffer.
-int BufferWord(int field) { return std::min(AreaUnsigned(field), kBufferSize); }
+int BufferWord(int field) {
+  return std::min(AreaUnsigned(field), kBufferSize);
+}
 
-void SetState(int state) { SetAreaByte(kState, state); }
+void SetState(int state) {
+  SetAreaByte(kState, state);
+}
 
 // --- texts ---------------------------------------------------------------------
 
 // BASIC's STR$: a leading blank for a number that is not negative.
-Text Str(long n) { return (n < 0 ? "" : " ") + std::to_string(n); }
+Text Str(long n) {
+  return (n < 0 ? "" : " ") + std::to_string(n);
+}
 
 // The delay in seconds as BASIC prints a tenth: 5 is .5, 15 is 1.5, 10 is 1.
 Text DelaySeconds(int tenths) {
@@ -188,6 +198,7 @@ PauseAnswer AskPause(int left) {
 
 void LoadMacroSettings() {
   MacroSettings& s = Settings();
+  s = MacroSettings{};
   Int areaWord = kAreaOffsetWord;
   s.area = static_cast<uint16_t>(EnvPeekWord(areaWord));
   int blockOffset = plat::PeekWord(plat::bios::kBlockOffset);
@@ -212,7 +223,9 @@ void LoadMacroSettings() {
   if (s.showDelay) s.playMessage.pop_back();
 }
 
-Int MacroState() { return Settings().valid ? static_cast<Int>(AreaByte(kState)) : kMacroIdle; }
+Int MacroState() {
+  return Settings().valid ? static_cast<Int>(AreaByte(kState)) : kMacroIdle;
+}
 
 Int GetSetMacroState(Int& state) {
   if (!Settings().valid) return kMacroIdle;

@@ -43,7 +43,8 @@ class MacroTest : public testing::Workstation {
 
   // A macro file as the recorder creates it.
   void CreateFile(const std::string& relative) {
-    WriteHost(relative, "01" + PadTo("Daily invoices", 40) + std::string(8, '\0') + std::string(1000, ' '));
+    WriteHost(relative,
+              "01" + PadTo("Daily invoices", 40) + std::string(8, '\0') + std::string(1000, ' '));
   }
   static std::string PadTo(std::string text, std::size_t n) {
     text.resize(n, ' ');
@@ -154,6 +155,11 @@ TEST_F(MacroTest, PlaybackGivesTheKeysThenFinishes) {
   EXPECT_EQ(Status(), " Play Finished");
   Keys("k");
   EXPECT_EQ(Next(), "k");
+
+  Play("s");  // a single key is played, then the macro is finished
+  EXPECT_EQ(Next(), "s");
+  EXPECT_EQ(State(), kMacroIdle);
+  EXPECT_EQ(Status(), " Play Finished");
 }
 
 TEST_F(MacroTest, PlaybackDoesNotStartOnEmptyOrTooLongKeys) {
@@ -196,15 +202,21 @@ TEST_F(MacroTest, AMacroAreaThatDoesNotFitTheBlockKeepsTheEngineIdle) {
     EXPECT_EQ(BlockBytes(0, 0x300), before) << offset;
     Keys("k");
     EXPECT_EQ(Next(), "k");
+    Text text = "Shown?";
+    ShowMacroStatus(text);
+    EXPECT_EQ(Screen(2, 1, 80), Text(80, '\0')) << offset;  // no status field either
   }
 }
 
 TEST_F(MacroTest, PlayStopKeyPausesOnlyWhenAllowed) {
-  Play("abc");
-  Keys("<Esc>");
+  Play("abcd");
+  Keys("<Esc>x");
   EXPECT_EQ(Next(), "a");
-  EXPECT_EQ(Next(), "b");  // the Esc typed meanwhile is dropped
+  EXPECT_EQ(Next(), "b");  // the Esc typed meanwhile is dropped, and so is the x
   EXPECT_EQ(Next(), "c");
+  EXPECT_EQ(Next(), "d");
+  Keys("k");
+  EXPECT_EQ(Next(), "k");
 
   Play("abcd");
   Int allowed = -1;
@@ -265,7 +277,10 @@ TEST_F(MacroTest, DelayAndItsStatusText) {
     Int delay;
     Text status;
   } cases[] = {
-      {5, " Play: 1  (.5 sec)"}, {15, " Play: 1  (1.5 sec)"}, {10, " Play: 1  (1 sec)"}, {0, " Play: 1"},
+      {5, " Play: 1  (.5 sec)"},
+      {15, " Play: 1  (1.5 sec)"},
+      {10, " Play: 1  (1 sec)"},
+      {0, " Play: 1"},
   };
   for (const Case& c : cases) {
     Play("ab");

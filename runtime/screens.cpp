@@ -31,7 +31,9 @@ void Print(int row, int column, const Text& text) {
   PrintAt(r, c, copy);
 }
 
-void PrintCentred(int row, const Text& text) { Print(row, CentreColumn(text.size()), text); }
+void PrintCentred(int row, const Text& text) {
+  Print(row, CentreColumn(text.size()), text);
+}
 
 void Beep(int frequencyWord, int durationWord) {
   Int frequency = PeekWord(frequencyWord), duration = PeekWord(durationWord);
@@ -39,7 +41,9 @@ void Beep(int frequencyWord, int durationWord) {
 }
 
 // BASIC's VAL: the number at the start of a text, blanks skipped; 0 when there is none.
-long Val(const Text& text) { return std::strtol(text.c_str(), nullptr, 10); }
+long Val(const Text& text) {
+  return std::strtol(text.c_str(), nullptr, 10);
+}
 
 // Reads keys until one of the wanted ones comes; with none wanted, any key ends.
 void AwaitKey(const Text& first, const Text& second, Text& keyOut) {
@@ -79,7 +83,9 @@ Text BasicNumber(double value) {
   return value < 0 ? digits : " " + digits;
 }
 
-void WarningBeep() { Beep(0x1EC, 0x1EE); }
+void WarningBeep() {
+  Beep(0x1EC, 0x1EE);
+}
 
 void ErrorBeep() {
   Beep(0x1F2, 0x1F0);
@@ -134,7 +140,8 @@ void DrawBox(Real& row, Real& column, Real& width, Real& height) {
   long w = std::lrint(width), h = std::lrint(height);
   Text inner(static_cast<std::size_t>(w > 2 ? w - 2 : 0), static_cast<char>(kDoubleHorizontal));
   Print(top, left, static_cast<char>(kTopLeft) + inner + static_cast<char>(kTopRight));
-  Print(top + h - 1, left, static_cast<char>(kBottomLeft) + inner + static_cast<char>(kBottomRight));
+  Print(top + h - 1, left,
+        static_cast<char>(kBottomLeft) + inner + static_cast<char>(kBottomRight));
   const Text side(1, static_cast<char>(kDoubleVertical));
   for (long r = top + 1; r < top + h - 1; ++r) {
     Print(r, left, side);
@@ -251,9 +258,9 @@ void FormatLongDate(Text& date, Text& result) {
 }
 
 void MonthName(Int& month, Text& result) {
-  static const char* const kMonths[] = {"January", "February", "March",     "April",
-                                        "May",     "June",     "July",      "August",
-                                        "September", "October", "November", "December"};
+  static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
   result = month >= 1 && month <= 12 ? kMonths[month - 1] : "**ERROR**";
 }
 

@@ -48,7 +48,9 @@ TEST_F(ScreensTest, ShowStatusLineModes) {
     EXPECT_EQ(Attr(25, c.column), c.wordAttribute);
     EXPECT_EQ(Attr(25, 1), c.lineAttribute);
     EXPECT_EQ(Attr(25, 80), 0);  // the last cell is not touched
-    if (c.shown == "WAIT" || c.shown == "PRINTING") EXPECT_EQ(c.message, c.shown);
+    if (c.shown == "WAIT" || c.shown == "PRINTING") {
+      EXPECT_EQ(c.message, c.shown);
+    }
   }
 }
 
@@ -93,10 +95,11 @@ TEST_F(ScreensTest, DrawBoxAndHeader) {
     EXPECT_EQ(Screen(3, 32, 15), "January 5, 1991");
     EXPECT_EQ(Attr(2, 2), kReverse);
     EXPECT_EQ(Attr(10, 1), kNormal);  // the screen was cleared in the normal colour
-    if (c.groupLine.empty())
+    if (c.groupLine.empty()) {
       EXPECT_EQ(Screen(4, 1, 79), "\xC8" + Text(77, '\xCD') + "\xBC");
-    else
+    } else {
       EXPECT_EQ(Screen(4, CentreColumn(c.groupLine.size()), 16), c.groupLine);
+    }
   }
 }
 
@@ -124,9 +127,10 @@ TEST_F(ScreensTest, ErrorScreenTexts) {
     ErrorScreen(c.error, c.line, file, title, enter, esc, key);
     EXPECT_EQ(key, "\r");  // the x before it was read and ignored
     EXPECT_EQ(Screen(13, CentreColumn(c.first.size()), static_cast<int>(c.first.size())), c.first);
-    EXPECT_EQ(Trimmed(15), c.second.empty() ? Text() : Text(CentreColumn(c.second.size()) - 1, ' ') + c.second)
+    EXPECT_EQ(Trimmed(15),
+              c.second.empty() ? Text() : Text(CentreColumn(c.second.size()) - 1, ' ') + c.second)
         << c.error;
-    EXPECT_EQ(Screen(25, 22, 37), "<Enter>=Retry,   <Esc>=Return to Menu");
+    EXPECT_EQ(Screen(25, 21, 37), "<Enter>=Retry,   <Esc>=Return to Menu");
     EXPECT_EQ(Count("tone"), 1);
   }
 }
@@ -145,6 +149,14 @@ TEST_F(ScreensTest, ErrorScreenStopsARecording) {
   EXPECT_EQ(ReadHost("KST/USER1/REC.UTM").size(), 1050u);  // saved, without the Esc
 }
 
+TEST_F(ScreensTest, ErrorScreenWithoutKeysEndsOnAnyKey) {
+  Keys("x");
+  Real error = 5, line = 20;
+  Text file, title = "T", none, alsoNone, key;
+  ErrorScreen(error, line, file, title, none, alsoNone, key);
+  EXPECT_EQ(key, "x");
+}
+
 TEST_F(ScreensTest, RecordErrorScreen) {
   Keys("a<Esc>");
   Real fileNumber = 3;
@@ -152,7 +164,7 @@ TEST_F(ScreensTest, RecordErrorScreen) {
   Text key = "ACME", file = "C:\\KST\\UTMCFILE.", title = "T", message, exitKey = "\x1B";
   RecordErrorScreen(fileNumber, opcode, keyNumber, key, file, title, message, status, exitKey);
   EXPECT_EQ(message, "Cannot find Error Message File");
-  EXPECT_EQ(Trimmed(10), Text(24, ' ') + "ERROR   =  Cannot find Error Message File");
+  EXPECT_EQ(Trimmed(10), Text(24, ' ') + "ERROR   = Cannot find Error Message File");
   EXPECT_EQ(Trimmed(12), Text(24, ' ') + "STAT%   = 4");
   EXPECT_EQ(Trimmed(13), Text(24, ' ') + "OPCODE% = 5");
   EXPECT_EQ(Trimmed(14), Text(24, ' ') + "KYNUM%  =-1");
@@ -169,9 +181,10 @@ TEST_F(ScreensTest, RecordErrorScreen) {
   message = "Own text";
   Text longKey(100, 'K');
   RecordErrorScreen(fileNumber, opcode, keyNumber, longKey, file, title, message, status, exitKey);
-  EXPECT_EQ(Trimmed(10), Text(24, ' ') + "ERROR   =  Own text");
-  EXPECT_EQ(Screen(15, 34, 47), Text(47, 'K'));
-  EXPECT_EQ(Trimmed(16), Text(24, ' ') + "FILE$   = C:\\KST\\UTMCFILE.");  // the key stays on its row
+  EXPECT_EQ(Trimmed(10), Text(24, ' ') + "ERROR   = Own text");
+  EXPECT_EQ(Screen(15, 34, 47), " " + Text(46, 'K'));
+  EXPECT_EQ(Trimmed(16),
+            Text(24, ' ') + "FILE$   = C:\\KST\\UTMCFILE.");  // the key stays on its row
 }
 
 TEST_F(ScreensTest, Beeps) {

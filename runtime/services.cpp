@@ -9,9 +9,13 @@ namespace {
 
 namespace bios = plat::bios;
 
-uint16_t BlockSegment() { return plat::PeekWord(bios::kBlockSegment); }
+uint16_t BlockSegment() {
+  return plat::PeekWord(bios::kBlockSegment);
+}
 
-uint32_t InBlockSegment(uint16_t offset) { return plat::Linear(BlockSegment(), offset); }
+uint32_t InBlockSegment(uint16_t offset) {
+  return plat::Linear(BlockSegment(), offset);
+}
 
 uint16_t ServiceWord(uint16_t slot) {
   return plat::PeekWord(

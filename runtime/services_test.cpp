@@ -28,21 +28,30 @@ class ServicesTest : public testing::Workstation {
   }
   int FilesIn(const std::string& relative) const {
     int n = 0;
-    for (auto& entry : std::filesystem::directory_iterator(Host(relative))) n += entry.is_regular_file();
+    for (auto& entry : std::filesystem::directory_iterator(Host(relative)))
+      n += entry.is_regular_file();
     return n;
   }
 };
 
 TEST_F(ServicesTest, CopyFileCopiesWholeAndKeepsTheDate) {
   WriteHost("KST/DATA/TEMPLATE", std::string(100000, 'T'));
-  std::filesystem::last_write_time(Host("KST/DATA/TEMPLATE"),
-                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  std::filesystem::last_write_time(
+      Host("KST/DATA/TEMPLATE"),
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
   WriteHost("KST/ACME/OLD", "old");
   EXPECT_EQ(Copy("C:\\KST\\DATA\\TEMPLATE", "C:\\KST\\ACME\\ARCUST."), 0);
   EXPECT_EQ(ReadHost("KST/ACME/ARCUST"), std::string(100000, 'T'));
   EXPECT_EQ(std::filesystem::last_write_time(Host("KST/ACME/ARCUST")),
             std::filesystem::last_write_time(Host("KST/DATA/TEMPLATE")));
   EXPECT_EQ(FilesIn("KST/ACME"), 2);  // no temporary file left behind
+
+  // A read-only template gives a copy that can be written.
+  std::filesystem::permissions(Host("KST/DATA/TEMPLATE"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(Copy("C:\\KST\\DATA\\TEMPLATE", "C:\\KST\\ACME\\ARCUST."), 0);
+  EXPECT_NE(std::filesystem::status(Host("KST/ACME/ARCUST")).permissions() &
+                std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
 }
 
 TEST_F(ServicesTest, CopyFileFailuresLeaveTheDestinationAsItWas) {
@@ -65,8 +74,8 @@ TEST_F(ServicesTest, CopyFileFailuresLeaveTheDestinationAsItWas) {
 
 TEST_F(ServicesTest, AWordThatNamesNoServiceDoesNothing) {
   WriteHost("KST/DATA/A", "a");
-  for (int slot : {slot::kCopyFile, slot::kInvokeRecordManager, slot::kSetHelpContext, slot::kNotifyLauncher,
-                   slot::kRunLauncherCommand})
+  for (int slot : {slot::kCopyFile, slot::kInvokeRecordManager, slot::kSetHelpContext,
+                   slot::kNotifyLauncher, slot::kRunLauncherCommand})
     PutWord(slot, 0x1234);
   // The copy service's word pointing at the record manager's routine is wrong too.
   PutWord(slot::kCopyFile, plat::services::routine::kInvokeRecordManager);
@@ -84,12 +93,20 @@ TEST_F(ServicesTest, AWordThatNamesNoServiceDoesNothing) {
   EXPECT_TRUE(Events().empty());
 }
 
+TEST_F(ServicesTest, RecordManagerCallsReachTheRecordManager) {
+  Int opcode = 0, status = -1, keyNumber = 0, fileNumber = 1, fileState = 0;
+  Text key = "C:\\KST\\NOFILE." + Text(1, '\0') + Text(30, ' '), data(100, ' ');
+  InvokeRecordManager(opcode, status, key, keyNumber, data, fileNumber, fileState);
+  EXPECT_EQ(status, 12);  // file not found, from the record manager itself
+}
+
 TEST_F(ServicesTest, HelpContextAndNotify) {
   Int context = 995, code = 5;
   SetHelpContext(context);
   NotifyLauncher(code);
   int16_t read = 0;
-  EXPECT_TRUE(plat::services::GetHelpContext(static_cast<uint16_t>(Word(slot::kGetHelpContext)), read));
+  EXPECT_TRUE(
+      plat::services::GetHelpContext(static_cast<uint16_t>(Word(slot::kGetHelpContext)), read));
   EXPECT_EQ(read, 995);
   EXPECT_EQ(Events(), (std::vector<std::string>{"help 995", "notify 5"}));
 }

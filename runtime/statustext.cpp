@@ -23,7 +23,8 @@ Text ReadStatusMessage(Int& status) {
   Text low = "LOW", drive, systemDirectory;
   GetDataDrive(low, drive);
   GetSystemDirectory(systemDirectory);
-  Text path = drive + (systemDirectory.size() > 2 ? systemDirectory.substr(2) : Text()) + kMessageFile;
+  Text path =
+      drive + (systemDirectory.size() > 2 ? systemDirectory.substr(2) : Text()) + kMessageFile;
   if (!Found(path)) {
     path = systemDirectory + kMessageFile;
     if (!Found(path)) return "Cannot find Error Message File";

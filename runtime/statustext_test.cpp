@@ -21,17 +21,18 @@ class StatusTextTest : public testing::Workstation {
   // Builds a message file with mkbtrerr from the given source lines.
   int Build(const std::string& source, const std::filesystem::path& output) {
     WriteHost("source.txt", source);
-    std::string command = (std::filesystem::path(std::getenv("KST_BIN") ? std::getenv("KST_BIN") : "") /
-                           "mkbtrerr")
-                              .string() +
-                          " " + Host("source.txt").string() + " " + output.string() + " 2>/dev/null";
+    std::string command =
+        (std::filesystem::path(std::getenv("KST_BIN") ? std::getenv("KST_BIN") : "") / "MKBTRERR")
+            .string() +
+        " " + Host("source.txt").string() + " " + output.string() + " 2>/dev/null";
     return std::system(command.c_str());
   }
 };
 
 TEST_F(StatusTextTest, TextsAndFallBacks) {
   WriteHost("KST/RESOURCE/UTBTRERR", Record("File not open") + Record("") +
-                                         Record(std::string(64, 'L') + "TAIL") + Record(" Padded "));
+                                         Record(std::string(64, 'L') + "TAIL") +
+                                         Record(" Padded "));
   struct Case {
     Int status;
     Text text;
@@ -57,25 +58,26 @@ TEST_F(StatusTextTest, MissingFileAndTheSecondPath) {
   WriteHost("KST/RESOURCE/UTBTRERR", Record("From the system directory"));
   EXPECT_EQ(Read(1), "From the system directory");
   std::filesystem::create_directories(dir_ / "drive-d" / "KST" / "RESOURCE");
-  std::ofstream(dir_ / "drive-d" / "KST" / "RESOURCE" / "UTBTRERR") << Record("From the resource drive");
+  std::ofstream(dir_ / "drive-d" / "KST" / "RESOURCE" / "UTBTRERR")
+      << Record("From the resource drive");
   EXPECT_EQ(Read(1), "From the resource drive");
 }
 
 TEST_F(StatusTextTest, TheDeliveredTextsBuildAndRead) {
-  std::filesystem::path source =
-      std::filesystem::path(__FILE__).parent_path().parent_path() / "install/resource/status-messages.txt";
-  std::string command = (std::filesystem::path(std::getenv("KST_BIN") ? std::getenv("KST_BIN") : "") /
-                         "mkbtrerr")
-                            .string() +
-                        " " + source.string() + " " + Host("KST/RESOURCE/UtBtrErr").string();
+  std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                 "install/resource/status-messages.txt";
+  std::string command =
+      (std::filesystem::path(std::getenv("KST_BIN") ? std::getenv("KST_BIN") : "") / "MKBTRERR")
+          .string() +
+      " " + source.string() + " " + Host("KST/RESOURCE/UtBtrErr").string();
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   EXPECT_EQ(std::filesystem::file_size(Host("KST/RESOURCE/UtBtrErr")) % kStatusRecordLength, 0u);
   struct Case {
     Int status;
     Text text;
-  } cases[] = {{3, "File not open"},        {4, "Key value not found"},  {5, "Duplicate key value"},
-               {9, "End of file"},          {12, "File not found"},      {46, "Access to file denied"},
-               {80, "Record conflict"},     {84, "Record in use"},       {85, "File in use"},
+  } cases[] = {{3, "File not open"},    {4, "Key value not found"}, {5, "Duplicate key value"},
+               {9, "End of file"},      {12, "File not found"},     {46, "Access to file denied"},
+               {80, "Record conflict"}, {84, "Record in use"},      {85, "File in use"},
                {91, "Server error"}};
   for (const Case& c : cases) EXPECT_EQ(Read(c.status), c.text) << c.status;
   for (Int status = 1; status <= 99; ++status) {

@@ -26,13 +26,19 @@ Text PeekText(int offset, int n) {
 }
 
 // BASIC's CINT: halves go to the even neighbour.
-long RoundHalfEven(double value) { return std::lrint(value); }
+long RoundHalfEven(double value) {
+  return std::lrint(value);
+}
 
 }  // namespace
 
-Text PadRight(Text& text, Int& n) { return Padded(text, n, ' '); }
+Text PadRight(Text& text, Int& n) {
+  return Padded(text, n, ' ');
+}
 
-Text PadWith255(Text& text, Int& n) { return Padded(text, n, '\xFF'); }
+Text PadWith255(Text& text, Int& n) {
+  return Padded(text, n, '\xFF');
+}
 
 void StripNul(Text& text) {
   if (std::size_t nul = text.find('\0'); nul != Text::npos) text.erase(nul);
@@ -55,7 +61,8 @@ void CentreText(Text& text, Text& result, Int& width) {
   // Written as BASIC's MID$ statement writes: never past the field.
   for (int i = 0; i < length; ++i) {
     long at = position - 1 + i;
-    if (at >= 0 && at < width) result[static_cast<std::size_t>(at)] = text[static_cast<std::size_t>(i)];
+    if (at >= 0 && at < width)
+      result[static_cast<std::size_t>(at)] = text[static_cast<std::size_t>(i)];
   }
 }
 
@@ -92,6 +99,8 @@ void GetUserName(Text& name) {
   if (trimmed.empty()) name = "USER1";
 }
 
-void GetUserNameAlias(Text& name) { GetUserName(name); }
+void GetUserNameAlias(Text& name) {
+  GetUserName(name);
+}
 
 }  // namespace rtm

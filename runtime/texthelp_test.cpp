@@ -15,10 +15,8 @@ TEST(PadTest, CutsOrFills) {
     Int n;
     Text blanks, bytes255;
   } cases[] = {
-      {"ABCDE", 3, "ABC", "ABC"},
-      {"", 3, "   ", "\xFF\xFF\xFF"},
-      {"Q", 3, "Q  ", "Q\xFF\xFF"},
-      {"AB", 0, "", ""},
+      {"ABCDE", 3, "ABC", "ABC"},   {"", 3, "   ", "\xFF\xFF\xFF"},
+      {"Q", 3, "Q  ", "Q\xFF\xFF"}, {"AB", 0, "", ""},
       {"AB", -2, "", ""},
   };
   for (Case& c : cases) {
@@ -55,8 +53,7 @@ TEST(CentreTextTest, RoundsHalvesToEven) {
       {"AB", 7, "   AB  "},   // position 3.5 rounds to 4
       {"ABC", 3, "ABC"},      // as long as the width: unchanged
       {"ABCDEF", 4, "ABCD"},  // longer: cut
-      {"", 3, "   "},
-      {"X", 0, ""},
+      {"", 3, "   "},        {"X", 0, ""},
   };
   for (Case& c : cases) {
     Text result;
@@ -73,7 +70,7 @@ TEST_F(BlockHelpersTest, GetDataDriveReadsTheOffsetOfTheCode) {
     Text code;
     int offset;
   } cases[] = {
-      {"UT", 0x34}, {"AR", 0x36}, {"SS", 0x4E}, {"GLW", 0x47}, {"LOW", 0x4D},
+      {"UT", 0x34},  {"AR", 0x36}, {"SS", 0x4E}, {"GLW", 0x47}, {"LOW", 0x4D},
       {"OEW", 0x39}, {"ZZ", 0x34}, {"", 0x34},   {"U", 0x34},
   };
   for (Case& c : cases) {
@@ -96,9 +93,7 @@ TEST_F(BlockHelpersTest, GetUserNameFallsBackToUser1) {
   struct Case {
     Text stored, name;
   } cases[] = {
-      {Text(16, '\0'), "USER1"},
-      {"    ", "USER1"},
-      {"MARY.003 ", "MARY.003 "},  // kept as read
+      {Text(16, '\0'), "USER1"}, {"    ", "USER1"}, {"MARY.003 ", "MARY.003 "},  // kept as read
   };
   for (Case& c : cases) {
     for (int i = 0; i < 16; ++i) Block(0xF0 + i) = 0;

@@ -94,9 +94,8 @@ class Workstation : public ::testing::Test {
   }
   int Count(const std::string& prefix) const {
     auto lines = Events();
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
   }
 
   static uint8_t& Block(int field) { return plat::Byte(plat::Linear(kSegment, kOffset + field)); }
@@ -120,12 +119,17 @@ class Workstation : public ::testing::Test {
   // Characters of the screen from (row, column), counted from 1.
   static std::string Screen(int row, int column, int length) {
     std::string text;
-    for (int i = 0; i < length; ++i) text += static_cast<char>(Video()[((row - 1) * 80 + column - 1 + i) * 2]);
+    for (int i = 0; i < length; ++i)
+      text += static_cast<char>(Video()[((row - 1) * 80 + column - 1 + i) * 2]);
     return text;
   }
-  static uint8_t Attr(int row, int column) { return Video()[((row - 1) * 80 + column - 1) * 2 + 1]; }
+  static uint8_t Attr(int row, int column) {
+    return Video()[((row - 1) * 80 + column - 1) * 2 + 1];
+  }
 
-  std::filesystem::path Host(const std::string& relative) const { return dir_ / "drive-c" / relative; }
+  std::filesystem::path Host(const std::string& relative) const {
+    return dir_ / "drive-c" / relative;
+  }
   std::string ReadHost(const std::string& relative) const {
     std::ifstream in(Host(relative), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
