@@ -2,7 +2,10 @@
 // characters, each in the attribute of its own number, at rows 3-18 and columns
 // 1-16), then waits for keys and appends "CHARACTER SCAN" to the report file for
 // each, both in decimal. "x" changes one cell (row 24, column 40, "X" in 0x4E);
+// "s" hands the terminal to a stand-in child, which clears it, and takes it back;
 // "q" ends the program.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +51,12 @@ int main(int argc, char** argv) {
       int cell = 23 * 80 + 39;
       page[cell * 2] = 'X';
       page[cell * 2 + 1] = 0x4E;
+    }
+    if (key.character == 's') {
+      plat::term::Suspend();
+      const char child[] = "\x1b[2JFOREIGN";
+      if (write(STDOUT_FILENO, child, sizeof child - 1) < 0) return 1;
+      plat::term::Resume();
     }
     if (key.character == 'q') break;
   }
