@@ -109,13 +109,14 @@ uint16_t DosHoldSignal(uint16_t hold) {
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   return sigprocmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr) == 0 ? 0
-                                                                          : dos::kInvalidFunction;
+                                                                         : dos::kInvalidFunction;
 }
 
 uint16_t DosOpen(const std::string& name, HFILE& file, uint16_t& action, uint16_t openFlag,
                  uint16_t openMode) {
   file = -1;
   action = 0;
+  if (openFlag != kOpenIfExists) return dos::kInvalidFunction;
   std::string host;
   if (int rc = dos::ToHost(name, host); rc != dos::kOk) return static_cast<uint16_t>(rc);
 
@@ -133,11 +134,7 @@ uint16_t DosOpen(const std::string& name, HFILE& file, uint16_t& action, uint16_
     default:
       return dos::kInvalidFunction;
   }
-  if (openFlag & kCreateIfNew) flags |= O_CREAT;
-  if (openFlag & kReplaceIfExists) flags |= O_TRUNC;
-  if (!(openFlag & (kOpenIfExists | kReplaceIfExists))) flags |= O_CREAT | O_EXCL;
-
-  int fd = open(host.c_str(), flags, 0644);
+  int fd = open(host.c_str(), flags);
   if (fd < 0) return ErrorOf(errno);
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -150,7 +147,9 @@ uint16_t DosOpen(const std::string& name, HFILE& file, uint16_t& action, uint16_
   return 0;
 }
 
-uint16_t DosClose(HFILE file) { return close(file) == 0 ? 0 : ErrorOf(errno); }
+uint16_t DosClose(HFILE file) {
+  return close(file) == 0 ? 0 : ErrorOf(errno);
+}
 
 uint16_t DosRead(HFILE file, void* buffer, uint16_t count, uint16_t& bytesRead) {
   bytesRead = 0;
@@ -166,8 +165,8 @@ uint16_t DosRead(HFILE file, void* buffer, uint16_t count, uint16_t& bytesRead) 
 }
 
 uint16_t DosChgFilePtr(HFILE file, int64_t distance, uint16_t method, uint64_t& newPointer) {
-  int whence = method == kFileBegin ? SEEK_SET : method == kFileCurrent ? SEEK_CUR : SEEK_END;
   if (method > kFileEnd) return dos::kInvalidFunction;
+  int whence = method == kFileBegin ? SEEK_SET : method == kFileCurrent ? SEEK_CUR : SEEK_END;
   off_t at = lseek(file, distance, whence);
   if (at < 0) return ErrorOf(errno);
   newPointer = static_cast<uint64_t>(at);
@@ -184,8 +183,8 @@ uint16_t DosQFileInfo(HFILE file, uint16_t level, FileStatus& status) {
   DosStamp(st.st_ctime, status.dateCreation, status.timeCreation);
   status.fileSize = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
   uint64_t clusters = (static_cast<uint64_t>(st.st_size) + 4095) / 4096;
-  status.allocated = clusters * 4096 > 0xFFFFFFFF ? 0xFFFFFFFFu
-                                                  : static_cast<uint32_t>(clusters * 4096);
+  status.allocated =
+      clusters * 4096 > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(clusters * 4096);
   status.attributes = (st.st_mode & S_IWUSR) ? 0x20 : 0x21;
   return 0;
 }

@@ -35,16 +35,17 @@ uint16_t DosHoldSignal(uint16_t hold);
 
 using HFILE = int;
 
-// Open flag: what to do when the file exists / does not exist.
-constexpr uint16_t kOpenIfExists = 0x0001, kReplaceIfExists = 0x0002, kCreateIfNew = 0x0010;
+// Open flag: open the file when it exists, fail when it does not (creating and
+// replacing files is not stood in).
+constexpr uint16_t kOpenIfExists = 0x0001;
 // Open mode: access, sharing and inheritance.
-constexpr uint16_t kAccessReadOnly = 0x0000, kAccessWriteOnly = 0x0001,
-                   kAccessReadWrite = 0x0002, kShareDenyNone = 0x0040, kNoInherit = 0x0080;
+constexpr uint16_t kAccessReadOnly = 0x0000, kAccessWriteOnly = 0x0001, kAccessReadWrite = 0x0002,
+                   kShareDenyNone = 0x0040, kNoInherit = 0x0080;
 // Action taken, as DosOpen reports it.
 constexpr uint16_t kFileExisted = 1;
 
-// Opens a file by its DOS path. Only regular files open: a directory or a
-// device gives kAccessDenied. Only opening files that exist is stood in.
+// Opens a file that exists by its DOS path. Only regular files open: a
+// directory, a pipe or a device gives kAccessDenied.
 uint16_t DosOpen(const std::string& name, HFILE& file, uint16_t& action, uint16_t openFlag,
                  uint16_t openMode);
 uint16_t DosClose(HFILE file);
@@ -104,9 +105,9 @@ uint16_t KbdSetStatus(const KbdInfo& info, uint16_t handle);
 struct KbdKeyInfo {
   uint8_t character = 0;  // 0 (or 0xE0) for an extended key
   uint8_t scan = 0;
-  uint8_t status = 0;     // kKeyReceived when a key came
+  uint8_t status = 0;  // kKeyReceived when a key came
   uint16_t shiftState = 0;
-  uint32_t time = 0;      // milliseconds since midnight when the key was taken
+  uint32_t time = 0;  // milliseconds since midnight when the key was taken
 };
 constexpr uint8_t kKeyReceived = 0x40;
 constexpr uint16_t kIoWait = 0, kIoNoWait = 1;

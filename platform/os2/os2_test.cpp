@@ -73,7 +73,9 @@ TEST_F(Os2Files, OnlyRegularFilesOpen) {
 }
 
 int calls = 0;
-void Count(uint16_t, uint16_t signal) { calls += signal == kSigCtrlC; }
+void Count(uint16_t, uint16_t signal) {
+  calls += signal == kSigCtrlC;
+}
 
 TEST(Os2Signals, CtrlCGoesToTheHandlerAndComesAtTheRelease) {
   calls = 0;
