@@ -27,29 +27,12 @@ namespace fs = std::filesystem;
 constexpr uint8_t kNormal = 0x07, kReverse = 0x70, kHigh = 0x0F;
 const std::string kDoubleLine(80, static_cast<char>(205));
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using ViewerRun = RunResult;
 
-struct ViewerRun {
-  int exitCode = -1;
-  std::string output;
-  std::vector<std::string> events;
-  std::map<std::string, Screen> screens;
-  const Screen& operator[](const std::string& name) const {
-    static const Screen none;
-    auto it = screens.find(name);
-    return it == screens.end() ? none : it->second;
-  }
-  int Beeps() const {  // a beep is two tones
-    int tones = 0;
-    for (const std::string& e : events) tones += e.rfind("tone ", 0) == 0;
-    return tones / 2;
-  }
-};
+// The viewer's beep is two tones.
+int Beeps(const ViewerRun& run) {
+  return run.Count("tone ") / 2;
+}
 
 // Lines "L0000" ... with the given line end.
 std::string Lines(int count, const std::string& end, int from = 0) {
@@ -88,54 +71,7 @@ class Viewer : public testing::Test {
   // memory file when memory is not empty.
   ViewerRun Run(const std::vector<std::string>& arguments, const std::string& keys,
                 const fs::path& memory = {}) {
-    fs::path run = dir_ / ("run-" + std::to_string(++runs_));
-    fs::create_directories(run / "screens");
-    std::ofstream(run / "keys", std::ios::binary) << keys;
-    pid_t child = fork();
-    if (child == 0) {
-      int out = open((run / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(out, 1);
-      dup2(out, 2);
-      int in = open("/dev/null", O_RDONLY);
-      dup2(in, 0);
-      unsetenv("KST_CLOCK");
-      if (memory.empty())
-        unsetenv(plat::kMemoryVariable);
-      else
-        setenv(plat::kMemoryVariable, memory.c_str(), 1);
-      setenv("KST_KEYS", (run / "keys").c_str(), 1);
-      setenv("KST_SCREENS", (run / "screens").c_str(), 1);
-      setenv("KST_EVENTS", (run / "events").c_str(), 1);
-      if (chdir(dir_.c_str()) != 0) _exit(126);
-      std::string program = (BinDirectory() / "KUBROWSE.EXE").string();
-      std::vector<std::string> args = {program};
-      args.insert(args.end(), arguments.begin(), arguments.end());
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(program.c_str(), argv.data());
-      _exit(127);
-    }
-    ViewerRun result;
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (waitpid(child, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        result.output = "TIMEOUT\n";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.output += Slurp(run / "output");
-    std::istringstream events(Slurp(run / "events"));
-    for (std::string line; std::getline(events, line);) result.events.push_back(line);
-    for (const auto& entry : fs::directory_iterator(run / "screens"))
-      if (entry.path().extension() == ".scr")
-        result.screens[entry.path().stem().string()] = Screen::Load(entry.path().string());
-    return result;
+    return RunAlone("KUBROWSE.EXE", arguments, keys, dir_, memory);
   }
 
   // A session memory with the launcher's signature and an environment block
@@ -248,7 +184,7 @@ TEST_F(Viewer, LongLinesAndTheHorizontalKeys) {
   EXPECT_EQ(r["end"].Row(4), line.substr(175, 80).substr(0, 81));  // the window stops at 175
   EXPECT_EQ(r["left"].Row(4), line.substr(174, 80));
   EXPECT_EQ(r["home"].Row(4), line.substr(0, 80));
-  EXPECT_EQ(r.Beeps(), 3);  // End at 175, Home at 0, Left at 0
+  EXPECT_EQ(Beeps(r), 3);  // End at 175, Home at 0, Left at 0
 }
 
 // --- vertical moves across the blocks of a file larger than the window -----------
@@ -288,14 +224,14 @@ TEST_F(Viewer, PagingAcrossBlockBoundaries) {
       EXPECT_EQ(Trim(r["end"].Row(4)), "L5979");
       EXPECT_EQ(Trim(r["enddown"].Row(23)), "L5999");
     }
-    EXPECT_EQ(r.Beeps(), 0);
+    EXPECT_EQ(Beeps(r), 0);
   }
 }
 
 TEST_F(Viewer, UpAtTheStartAndPgDnNearTheEndBeep) {
   Write("few.txt", Lines(25, "\r\n"));
   ViewerRun r = Run({"few.txt"}, "<Up><PgUp><PgDn><Dump:moved><PgDn><Dump:stay><Esc>");
-  EXPECT_EQ(r.Beeps(), 3);
+  EXPECT_EQ(Beeps(r), 3);
   EXPECT_EQ(Trim(r["moved"].Row(4)), "L0005");
   EXPECT_EQ(Trim(r["stay"].Row(4)), "L0005");
 }
@@ -349,7 +285,7 @@ TEST_F(Viewer, SearchHighlightsAndFindsTheNextMatch) {
   const Screen& third = r["third"];
   EXPECT_EQ(Trim(third.Row(4)), "last Abc");
   EXPECT_EQ(third.Attr(4, 6), kHigh);
-  EXPECT_EQ(r.Beeps(), 0);
+  EXPECT_EQ(Beeps(r), 0);
 }
 
 TEST_F(Viewer, SecondMatchAfterOneAtColumnZeroIsHighlightedWhereItIs) {
@@ -384,7 +320,7 @@ TEST_F(Viewer, TextNotFoundPutsThePageBack) {
   ASSERT_FALSE(s.Empty()) << r.output;
   EXPECT_EQ(s.Text(25, 62, 17), "   TEXT NOT FOUND");
   EXPECT_EQ(Trim(s.Row(4)), "L0060");
-  EXPECT_EQ(r.Beeps(), 1);
+  EXPECT_EQ(Beeps(r), 1);
   EXPECT_EQ(Trim(r["after"].Row(4)), "L0061");  // paging goes on where it was
   EXPECT_EQ(r["after"].Text(25, 65, 14), std::string(14, ' '));
 }
@@ -413,7 +349,7 @@ TEST_F(Viewer, MatchBeyondColumn255CannotBeDisplayed) {
   EXPECT_EQ(s.Attr(25, 66), kReverse);
   EXPECT_EQ(s.Row(4), std::string(80, '.'));  // the window at column 175
   for (int c = 1; c <= 80; ++c) ASSERT_EQ(s.Attr(4, c), kNormal) << c;
-  EXPECT_EQ(r.Beeps(), 1);
+  EXPECT_EQ(Beeps(r), 1);
 }
 
 TEST_F(Viewer, MatchRightOfTheWindowMovesIt) {
@@ -445,7 +381,7 @@ TEST_F(Viewer, HelpScreen) {
   EXPECT_EQ(s.Attr(5, 1), kNormal);
   EXPECT_EQ(Trim(r["back"].Row(4)), "text");
   EXPECT_EQ(r["back"].Text(2, 75, 4), "  1%");
-  EXPECT_EQ(r.Beeps(), 0);
+  EXPECT_EQ(Beeps(r), 0);
 }
 
 TEST_F(Viewer, AutoScrollSpeedsPauseAndTurn) {
@@ -472,7 +408,7 @@ TEST_F(Viewer, AutoScrollSpeedsPauseAndTurn) {
   EXPECT_EQ(r["down"].Text(25, 13, 56), " <Spacebar>=Abort scroll  <+>=Speed up  <->=Slow down   ");
   EXPECT_GT(top("down"), top("paused2"));
   EXPECT_EQ(r["stopped"].Text(25, 22, 37), "<Tab>=Help  <F>=Find text  <Esc>=Exit");
-  EXPECT_EQ(r.Beeps(), 0);
+  EXPECT_EQ(Beeps(r), 0);
 }
 
 TEST_F(Viewer, AutoScrollStopsWithABeepAtTheStartAndOnOtherKeys) {
@@ -480,10 +416,10 @@ TEST_F(Viewer, AutoScrollStopsWithABeepAtTheStartAndOnOtherKeys) {
   ViewerRun atStart = Run({"auto.txt"}, "<Down><Down>-<Wait:20><Dump:s><Esc>");
   EXPECT_EQ(Trim(atStart["s"].Row(4)), "L0000");
   EXPECT_EQ(atStart["s"].Text(25, 22, 37), "<Tab>=Help  <F>=Find text  <Esc>=Exit");
-  EXPECT_EQ(atStart.Beeps(), 1);
+  EXPECT_EQ(Beeps(atStart), 1);
   ViewerRun other = Run({"auto.txt"}, "=<Wait:5>x<Wait:5><Dump:s><Esc>");
   EXPECT_EQ(other["s"].Text(25, 22, 37), "<Tab>=Help  <F>=Find text  <Esc>=Exit");
-  EXPECT_EQ(other.Beeps(), 1);
+  EXPECT_EQ(Beeps(other), 1);
 }
 
 TEST_F(Viewer, EmptyFile) {
@@ -497,7 +433,7 @@ TEST_F(Viewer, EmptyFile) {
   EXPECT_EQ(s.Row(4), kDoubleLine);
   EXPECT_EQ(r["help"].Text(2, 31, 20), "FILE VIEWING UTILITY");
   EXPECT_EQ(r["again"].Text(25, 19, 43), "Viewed File is Empty, <Tab>=Help <Esc>=Exit");
-  EXPECT_EQ(r.Beeps(), 1);
+  EXPECT_EQ(Beeps(r), 1);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r["last"].Text(25, 76, 4), "WAIT");
 }
@@ -518,7 +454,7 @@ TEST_F(Viewer, EscAtTheNamePromptEndsTheRun) {
   ViewerRun r = Run({"/T4"}, "<Esc>");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r["last"].Show().find("No file entered"), std::string::npos) << r["last"].Show();
-  EXPECT_EQ(r.Beeps(), 1);
+  EXPECT_EQ(Beeps(r), 1);
 }
 
 TEST_F(Viewer, UsageWithoutArguments) {
@@ -547,7 +483,7 @@ TEST_F(Viewer, CannotOpenExitsWithTheLowByteOfFFF0) {
     for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     expected.replace(0, 12, "Cannot Open ");
     EXPECT_NE(r["last"].Show().find(expected), std::string::npos) << r["last"].Show();
-    EXPECT_EQ(r.Beeps(), 1);
+    EXPECT_EQ(Beeps(r), 1);
   }
 }
 
@@ -599,7 +535,7 @@ TEST_F(Viewer, RestrictedModeShowsOnlyTheScreenPrint) {
   ViewerRun refused = Run({"C:\\README"}, "<Dump:page><Esc>", memory);
   EXPECT_EQ(refused.exitCode, 0);
   EXPECT_TRUE(refused["page"].Empty());
-  EXPECT_EQ(refused.Beeps(), 0);
+  EXPECT_EQ(Beeps(refused), 0);
 }
 
 // Started by the launcher: the viewer finds the block (and its defaults, as

@@ -38,6 +38,12 @@ int RunResult::Count(const std::string& eventPrefix) const {
   return n;
 }
 
+const Screen& RunResult::operator[](const std::string& name) const {
+  static const Screen none;
+  auto it = screens.find(name);
+  return it == screens.end() ? none : it->second;
+}
+
 Installation::Installation() {
   std::string pattern = (fs::temp_directory_path() / "kst-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a test directory");
@@ -81,7 +87,7 @@ namespace {
 // Starts argv with the headless variables of run directory `run`, waits at
 // most a minute and gathers what the run left there.
 RunResult Execute(std::vector<std::string> args, const fs::path& run, const fs::path& workDirectory,
-                  bool alone) {
+                  bool alone, const fs::path& memory = {}) {
   RunResult result;
   pid_t child = fork();
   if (child == 0) {
@@ -97,6 +103,7 @@ RunResult Execute(std::vector<std::string> args, const fs::path& run, const fs::
       setenv("KST_KEYS", (run / "keys").c_str(), 1);
       setenv("KST_SCREENS", (run / "screens").c_str(), 1);
       setenv("KST_EVENTS", (run / "events").c_str(), 1);
+      if (!memory.empty()) setenv("KST_MEMORY", memory.c_str(), 1);
     }
     if (chdir(workDirectory.c_str()) != 0) _exit(126);
     std::vector<char*> argv;
@@ -154,12 +161,12 @@ RunResult Installation::Run(const std::string& keys, const std::vector<std::stri
 }
 
 RunResult RunAlone(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& keys, const fs::path& workDirectory) {
+                   const std::string& keys, const fs::path& workDirectory, const fs::path& memory) {
   static int runs = 0;
   fs::path run = NewRunDirectory(workDirectory, ++runs, keys);
   std::vector<std::string> args = {(BinDirectory() / program).string()};
   args.insert(args.end(), arguments.begin(), arguments.end());
-  return Execute(args, run, workDirectory, true);
+  return Execute(args, run, workDirectory, true, memory);
 }
 
 }  // namespace kst::test

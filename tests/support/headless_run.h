@@ -18,6 +18,8 @@ struct RunResult {
   std::map<std::string, Screen> screens;  // the dumps named in the script, and "last"
   Screen last;                            // the screen when the run ended
   int Count(const std::string& eventPrefix) const;
+  // A named dump, or an empty screen when the run made none of that name.
+  const Screen& operator[](const std::string& name) const;
 };
 
 class Installation {
@@ -47,9 +49,11 @@ class Installation {
 
 // Runs a built program on its own, without a session, headless: the key script
 // and the screen and event files live in a fresh directory under workDirectory,
-// which is also the program's working directory.
+// which is also the program's working directory. With a memory file the
+// program maps it as its session's memory.
 RunResult RunAlone(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& keys, const std::filesystem::path& workDirectory);
+                   const std::string& keys, const std::filesystem::path& workDirectory,
+                   const std::filesystem::path& memory = {});
 
 // The directory of the built programs (KST_BIN, set by the test runner).
 std::filesystem::path BinDirectory();
