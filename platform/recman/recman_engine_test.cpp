@@ -27,9 +27,9 @@ std::string Int16(int v) {
   return b;
 }
 
-KeyDef Key(const std::string& spec) {
+KeyDef Key(const std::string& notation) {
   KeyDef k;
-  EXPECT_EQ(ParseKey(spec, k), "");
+  EXPECT_EQ(ParseKey(notation, k), "");
   return k;
 }
 
@@ -104,7 +104,7 @@ class EngineTest : public ::testing::Test {
 
 TEST(KeyEncodingTest, OrdersAsTheRecordManager) {
   struct Case {
-    const char* spec;
+    const char* notation;
     std::string low, high;
   };
   auto u16 = [](int v) { return Int16(v); };
@@ -124,8 +124,8 @@ TEST(KeyEncodingTest, OrdersAsTheRecordManager) {
       {"1:2:int+3:1:string", u16(0) + "A", u16(0) + "B"},
   };
   for (const Case& c : cases) {
-    KeyDef k = Key(c.spec);
-    EXPECT_LT(EncodeKey(k, c.low), EncodeKey(k, c.high)) << c.spec;
+    KeyDef k = Key(c.notation);
+    EXPECT_LT(EncodeKey(k, c.low), EncodeKey(k, c.high)) << c.notation;
   }
 }
 
