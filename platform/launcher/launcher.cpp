@@ -122,6 +122,7 @@ int Session::RunProgram(const std::string& command, bool inRoot) {
   if (inRoot) plat::dos::ChangeDirectory(settings_.root);
   ClearRequest();
   Byte(Block(0x1C0)) = kStartedByLauncher;
+  plat::Area().frameCommonSize = 0;  // common variables pass only along a chain
   std::string error;
   int status = plat::StartProgram(command, error);
   lastExit_ = status;

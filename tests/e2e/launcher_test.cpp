@@ -60,6 +60,18 @@ TEST(Launcher, ProgramSplitTheDosWay) {
   EXPECT_EQ(log[1], "ran /T in C:\\KST tail [/T /P] started 60");
 }
 
+TEST(Launcher, ChainInPlaceKeepsTheCommonVariables) {
+  Installation kst;
+  RunResult r = kst.Run(
+      "", {"KTLAUNCH", "A", "0:KTLAUNCH_B_CHAIN/KTLAUNCH+C+NONE/COMMON-BYTES:KTLAUNCH_D_2"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> log = LogLines(kst);
+  ASSERT_EQ(log.size(), 4u) << r.output;
+  EXPECT_EQ(log[2], "ran C in C:\\KST tail [C NONE] started 60 common [COMMON-BYTES]");
+  // A program the launcher starts gets no common variables of an earlier chain.
+  EXPECT_EQ(log[3], "ran D in C:\\KST tail [D 2] started 60");
+}
+
 TEST(Launcher, EndToTheOperatingSystemNamesTheProgramToContinueWith) {
   Installation kst;
   RunResult r = kst.Run("", {"KTLAUNCH", "A", "1:KTLAUNCH"});

@@ -6,10 +6,12 @@
 //   NONE              no request      DIE     killed by a signal    SLEEP  30 seconds
 //   CD:DIR:ACTION     changes the current directory first, then ACTION
 //   ENV:NAME:ACTION   logs the environment variable NAME, then ACTION
-//   ZAP:COMMAND       runs COMMAND as a child, block byte 0x1C0 cleared, then code "2"
+//   CHAIN/COMMAND/COMMON  ("+" for a blank) starts COMMAND in this process's place, COMMON kept for
+//   it ZAP:COMMAND       runs COMMAND as a child, block byte 0x1C0 cleared, then code "2"
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -74,6 +76,13 @@ void Act(const std::string& action) {
     kill(getpid(), SIGKILL);
   } else if (action == "SLEEP") {
     sleep(30);
+  } else if (action.rfind("CHAIN/", 0) == 0) {
+    std::size_t slash = action.find('/', 6);
+    std::string error;
+    std::string command = action.substr(6, slash - 6);
+    std::replace(command.begin(), command.end(), '+', ' ');
+    plat::ChainTo(command, slash == std::string::npos ? "" : action.substr(slash + 1), error);
+    Log("chain failed: " + error);
   } else if (action.rfind("ZAP:", 0) == 0) {
     // Runs a command as a child with the block not showing that the launcher
     // started it, over a screen that already holds text.
@@ -100,6 +109,8 @@ int main(int argc, char** argv) {
   std::string line = "ran " + name + " in " + std::string(1, plat::dos::CurrentDrive()) + ":" +
                      plat::dos::CurrentDirectory() + " tail [" + plat::CommandTail(argc, argv) +
                      "] started " + std::to_string(plat::Byte(Block(0x1C0)));
+  if (std::string common = plat::LoadFrameCommon(); !common.empty())
+    line += " common [" + common + "]";
   Log(line);
   Act(argc > 2 ? argv[2] : "NONE");
   return 0;
