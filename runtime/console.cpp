@@ -206,15 +206,17 @@ void RestoreScreen(Text& image) {
 
 // One duration unit is 1 ms, about what the original busy-wait of 260 loop
 // turns took on the PCs of its time. Frequencies below 19 Hz, whose timer
-// divisor would not fit 16 bits, stay silent.
+// divisor would not fit 16 bits, stay silent. Both words are unsigned to the
+// timer, so a frequency above 32767 Hz still sounds.
 constexpr int kMinimumFrequency = 19;
 constexpr auto kToneUnit = std::chrono::milliseconds(1);
 
 void Tone(Int& frequency, Int& duration) {
-  if (frequency < kMinimumFrequency) return;
+  const int hertz = static_cast<uint16_t>(frequency);
+  if (hertz < kMinimumFrequency) return;
   const int given = static_cast<uint16_t>(duration);
   const long units = given == 0 ? 65536 : given;
-  plat::term::Tone(frequency, given);
+  plat::term::Tone(hertz, given);
   // A headless run has no speaker to wait for.
   if (!plat::term::Headless()) std::this_thread::sleep_for(units * kToneUnit);
 }

@@ -338,7 +338,10 @@ TEST_F(ToneTest, SoundsFrequenciesFrom19) {
   Tone(frequency, duration);
   frequency = 18;
   Tone(frequency, duration);
-  EXPECT_EQ(Events(), "tone 600 120\ntone 19 0\n");
+  frequency = static_cast<Int>(40000);  // the timer takes the word unsigned
+  duration = -1;
+  Tone(frequency, duration);
+  EXPECT_EQ(Events(), "tone 600 120\ntone 19 0\ntone 40000 65535\n");
 }
 
 }  // namespace

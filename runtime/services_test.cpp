@@ -117,6 +117,7 @@ TEST_F(ServicesTest, HotKeyRunsItsCommandThenTheHookWhenOffered) {
   plat::dos::ChangeDirectory("C:\\KST");
   std::string thirty = "TRUE /A" + std::string(23, 'x');
   PutText(0x70, thirty);
+  PutText(0x8E, "D");  // hot key 2's key follows the 30 bytes without a NUL between
   PutText(0x8E + 2, "MISSING");
   Int first = 0x70, second = 0x90;
   RunHotKeyCommand(first);
