@@ -99,6 +99,23 @@ TEST_F(MacroTest, RecordStopKeyInEitherCase) {
   }
 }
 
+TEST_F(MacroTest, AGlobalMacroGoesToTheResourceDrive) {
+  // The resource drive is the work drive of LO; the user macros stay on C:.
+  std::filesystem::create_directories(dir_ / "drive-d" / "KST" / "RESOURCE");
+  plat::dos::MapDrive('D', (dir_ / "drive-d").string());
+  Block(0x4D) = 'D';
+  StartRecording("SHARED.UTM", 0);
+  Keys("g<Ctrl-Q>z");
+  EXPECT_EQ(Next(), "g");
+  EXPECT_EQ(Next(), "z");
+  std::ifstream saved(dir_ / "drive-d" / "KST" / "RESOURCE" / "SHARED.UTM", std::ios::binary);
+  std::string record((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(record.size(), 1050u);
+  EXPECT_EQ(record.substr(42, 2), Text("\x01\0", 2));
+  EXPECT_EQ(record.substr(50, 2), "g ");
+  EXPECT_FALSE(std::filesystem::exists(Host("KST/RESOURCE/SHARED.UTM")));
+}
+
 TEST_F(MacroTest, OverflowStopsBeforeTheThousandthByte) {
   struct Case {
     int count;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/clock.h"
 #include "runtime/colours.h"
@@ -223,11 +224,13 @@ void RecordErrorScreen(Real& fileNumber, Int& opcode, Int& keyNumber, Text& key,
       {16, "FILE$   =", " " + fileName},
       {17, "FS      =", BasicNumber(fileNumber)},
   };
-  for (const auto& line : kLines) {
-    Int row = line.row;
-    Text label = line.label;
-    // A long key or path stops at the row's end instead of running over the lines below.
-    Text value = line.value.substr(0, 80 - 25 + 1 - label.size());
+  for (std::size_t i = 0; i < std::size(kLines); ++i) {
+    Int row = kLines[i].row;
+    Text label = kLines[i].label, value = kLines[i].value;
+    // A long value goes on at the start of the next row, as the console writes it;
+    // only where that row holds a line of its own does it stop at the row's end.
+    if (i + 1 < std::size(kLines) && kLines[i + 1].row == row + 1)
+      value = value.substr(0, 80 - 25 + 1 - label.size());
     ShowLabelValue(row, label, value);
   }
   FinishErrorScreen("<Esc>=Return to Menu");

@@ -185,6 +185,12 @@ TEST_F(ScreensTest, RecordErrorScreen) {
   EXPECT_EQ(Screen(15, 34, 47), " " + Text(46, 'K'));
   EXPECT_EQ(Trimmed(16),
             Text(24, ' ') + "FILE$   = C:\\KST\\UTMCFILE.");  // the key stays on its row
+
+  // A status text longer than its row is shown whole: the row below it is free.
+  message = "File opened in accelerated mode: access incomplete";
+  Keys("<Esc>");
+  RecordErrorScreen(fileNumber, opcode, keyNumber, key, file, title, message, status, exitKey);
+  EXPECT_EQ(Screen(10, 34, 47) + Screen(11, 1, 4), " " + message);
 }
 
 TEST_F(ScreensTest, Beeps) {
