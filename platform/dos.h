@@ -129,6 +129,11 @@ class OpenMark {
   std::string companion_;
 };
 bool IsOpenAnywhere(const std::string& hostPath);
+
+// The record manager's rollback journal beside a host file. It belongs to its
+// file: a rename takes it along and a delete removes it, so that a journal
+// left by a crashed writer is never played into another file of that name.
+std::string JournalOf(const std::string& hostPath);
 // The companion file that carries the marks of a host file (not a DOS name).
 std::string OpenMarkFile(const std::string& hostPath);
 

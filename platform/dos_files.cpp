@@ -191,6 +191,7 @@ int DeleteFiles(const std::string& dosSpecification) {
       refused = true;
       continue;
     }
+    unlink(JournalOf(entry.hostPath).c_str());
     internal::DropStaleMark(entry.hostPath);
   }
   if (!found) return kFileNotFound;
@@ -208,14 +209,20 @@ int Rename(const std::string& from, const std::string& to) {
   if (int rc = internal::Resolve(target, targetHost, exists); rc != kOk) return rc;
   if (exists) return kFileExists;
   if (IsOpenAnywhere(sourceHost)) return kAccessDenied;
+  unlink(JournalOf(targetHost).c_str());  // an orphan: its file is gone
   int rc = renameat2(AT_FDCWD, sourceHost.c_str(), AT_FDCWD, targetHost.c_str(), RENAME_NOREPLACE);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system without the no-replace flag: the target was checked above.
     rc = std::rename(sourceHost.c_str(), targetHost.c_str());
   }
   if (rc != 0) return errno == EEXIST ? kFileExists : internal::FromErrno(errno);
+  std::rename(JournalOf(sourceHost).c_str(), JournalOf(targetHost).c_str());
   internal::DropStaleMark(sourceHost);
   return kOk;
+}
+
+std::string JournalOf(const std::string& hostPath) {
+  return hostPath + "-journal";
 }
 
 bool Exists(const std::string& dosPath) {

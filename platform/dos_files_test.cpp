@@ -95,6 +95,17 @@ TEST_F(DosFilesTest, RenameFollowsDosRules) {
   EXPECT_EQ(BasicErrorFor(Rename("C:\\K\\GONE", "C:\\K\\X")), 53);
 }
 
+TEST_F(DosFilesTest, JournalGoesWithItsFile) {
+  Write("c/DATA.DAT", "db");
+  Write("c/DATA.DAT-journal", "hot");
+  Write("c/NEW.DAT-journal", "orphan");
+  ASSERT_EQ(Rename("C:\\DATA.DAT", "C:\\NEW.DAT"), kOk);
+  EXPECT_EQ(Read("c/NEW.DAT-journal"), "hot");
+  EXPECT_FALSE(There("c/DATA.DAT-journal"));
+  ASSERT_EQ(DeleteFiles("C:\\NEW.*"), kOk);
+  EXPECT_FALSE(There("c/NEW.DAT-journal"));
+}
+
 TEST_F(DosFilesTest, RenameRefusesAFileOpenInThisProcess) {
   Write("c/K/DATA.DAT");
   RandomFile file;

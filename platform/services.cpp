@@ -151,7 +151,9 @@ int16_t CopyHostFile(const std::string& from, const std::string& to) {
   futimens(temporary.Fd(), times);
   // A copy is always writable: data files are made from read-only templates.
   fchmod(temporary.Fd(), (info.st_mode & 0666) | 0600);
-  return temporary.Commit(to) ? 0 : dos::kAccessDenied;
+  if (!temporary.Commit(to)) return dos::kAccessDenied;
+  unlink(dos::JournalOf(to).c_str());  // a crashed writer's journal belongs to the replaced file
+  return 0;
 }
 
 }  // namespace

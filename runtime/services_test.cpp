@@ -54,6 +54,15 @@ TEST_F(ServicesTest, CopyFileCopiesWholeAndKeepsTheDate) {
             std::filesystem::perms::none);
 }
 
+TEST_F(ServicesTest, CopyFileDropsTheJournalOfTheReplacedFile) {
+  WriteHost("KST/DATA/TEMPLATE", "template");
+  WriteHost("KST/ACME/ARCUST", "crashed");
+  WriteHost("KST/ACME/ARCUST-journal", "hot");
+  EXPECT_EQ(Copy("C:\\KST\\DATA\\TEMPLATE", "C:\\KST\\ACME\\ARCUST."), 0);
+  EXPECT_EQ(ReadHost("KST/ACME/ARCUST"), "template");
+  EXPECT_FALSE(std::filesystem::exists(Host("KST/ACME/ARCUST-journal")));
+}
+
 TEST_F(ServicesTest, CopyFileFailuresLeaveTheDestinationAsItWas) {
   WriteHost("KST/DATA/A.DAT", "new");
   WriteHost("KST/DATA/B.IDX", "new");

@@ -356,6 +356,7 @@ int16_t File::Open(const std::string& hostPath, int openMode, const std::string&
   }
   if (!CheckDefinition(f->def_).empty()) return status::kNotRecordManagerFile;
   if (openMode == -2 || sqlite3_db_readonly(f->db_, "main") == 1) f->readOnly_ = true;
+  RecordLock::DropStale(hostPath);
   file = std::move(f);
   return status::kOk;
 }

@@ -95,11 +95,13 @@ int16_t SetDirectory(const std::string& key) {
   return status::kOk;
 }
 
-int16_t GetDirectory(std::string& key) {
-  std::string text;
-  text += dos::CurrentDrive();
-  text += ":" + dos::CurrentDirectory() + '\0';
-  PutText(key, text);
+// The current directory of a drive (key number 0 the current one, 1 A, 2 B,
+// ...), without the drive letter: the frame takes it as its root directory.
+int16_t GetDirectory(std::string& key, int keyNumber) {
+  if (keyNumber < 0 || keyNumber > 26) return status::kDirectoryError;
+  char drive = keyNumber == 0 ? dos::CurrentDrive() : static_cast<char>('A' + keyNumber - 1);
+  if (dos::DriveRoot(drive).empty()) return status::kDirectoryError;
+  PutText(key, dos::CurrentDirectory(drive) + '\0');
   return status::kOk;
 }
 
@@ -125,7 +127,7 @@ int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data,
   if (operation == op::kSetDirectory || operation == op::kGetDirectory) {
     if (int injected = InjectedStatus(operation, ""); injected >= 0)
       return static_cast<int16_t>(injected);
-    return operation == op::kSetDirectory ? SetDirectory(key) : GetDirectory(key);
+    return operation == op::kSetDirectory ? SetDirectory(key) : GetDirectory(key, keyNumber);
   }
   if (!ValidFileNumber(fileNumber)) return status::kBadFileNumber;
   OpenFile& slot = State().files[static_cast<std::size_t>(fileNumber)];

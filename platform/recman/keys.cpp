@@ -62,6 +62,10 @@ std::string CheckDefinition(const FileDef& def) {
     return "the record length must be 4 to " + std::to_string(kMaxRecordLength);
   if (def.keys.empty()) return "a file needs at least one key";
   if (def.keys.size() > kMaxKeys) return "a file has at most " + std::to_string(kMaxKeys) + " keys";
+  std::size_t segments = 0;
+  for (const KeyDef& key : def.keys) segments += key.segments.size();
+  if (segments > kMaxSegments)
+    return "a file has at most " + std::to_string(kMaxSegments) + " key segments in all";
   for (std::size_t k = 0; k < def.keys.size(); ++k) {
     const std::string name = "key " + std::to_string(k);
     if (def.keys[k].segments.empty()) return name + " has no segment";

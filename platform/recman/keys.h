@@ -38,6 +38,9 @@ struct FileDef {
 // Longest record the files take; integer segments are 1, 2, 4 or 8 bytes.
 constexpr uint16_t kMaxRecordLength = 4096;
 constexpr std::size_t kMaxKeys = 24;
+// Segments of all keys together: so many that the statistics (16 bytes, then
+// 16 a segment) fill the 400-byte buffer the programs pass.
+constexpr std::size_t kMaxSegments = 24;
 
 // "" when def is sound, else what is wrong with it.
 std::string CheckDefinition(const FileDef& def);

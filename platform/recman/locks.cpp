@@ -46,6 +46,15 @@ std::string RecordLock::CompanionPath(const std::string& hostPath) {
   return dir + "." + name + ".lck";
 }
 
+void RecordLock::DropStale(const std::string& hostPath) {
+  std::string companion = CompanionPath(hostPath);
+  int fd = open(companion.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  struct flock all = Range(F_WRLCK, 0, 0);
+  if (Request(fd, F_OFD_SETLK, all) && SameFile(fd, companion)) unlink(companion.c_str());
+  close(fd);
+}
+
 bool RecordLock::Lock(const std::string& hostPath, uint32_t position) {
   if (held_ && position_ == position) return true;
   Unlock();

@@ -20,6 +20,10 @@ class RecordLock {
   // that no DOS program can see or make.
   static std::string CompanionPath(const std::string& hostPath);
 
+  // Removes a companion that no one holds a lock in: one left by a process
+  // that died holding a lock.
+  static void DropStale(const std::string& hostPath);
+
   // Takes the lock of position, giving up the one held before; false when
   // another holder has it. Where no companion can be made (a directory
   // nobody may write) there is nothing to lock against and it succeeds.

@@ -261,12 +261,25 @@ TEST_F(EngineTest, DuplicatesKeepInsertionOrder) {
   EXPECT_EQ(Walk(1), (std::vector<int>{5, 2, 1, 3, 4}));
   ASSERT_EQ(Do(op::kGetEqual, 1, "SAME"), status::kOk);
   EXPECT_EQ(Id(), 1);
+  ASSERT_EQ(Do(op::kGetNext, 1), status::kOk);  // the next duplicate
+  EXPECT_EQ(Id(), 3);
+  ASSERT_EQ(Do(op::kGetEqual, 1, "SAME"), status::kOk);
+  ASSERT_EQ(Do(op::kGetPrevious, 1), status::kOk);  // before the first duplicate
+  EXPECT_EQ(Id(), 2);
   ASSERT_EQ(Do(op::kGetLessOrEqual, 1, "SAME"), status::kOk);
   EXPECT_EQ(Id(), 4);
-  // A record whose key changes to a value with duplicates goes behind them.
+  // A record whose key changes to a value with duplicates goes behind them,
+  // and the reads along the key go on from its new place.
+  ASSERT_EQ(Do(op::kGetEqual, 1, "OTHER"), status::kOk);
+  data_ = Record(2, "SAME");
+  ASSERT_EQ(Do(op::kUpdate, 1), status::kOk);
+  EXPECT_EQ(key_.substr(0, 8), "SAME    ");
+  EXPECT_EQ(Do(op::kGetNext, 1), status::kEndOfFile);
   ASSERT_EQ(Do(op::kGetEqual, 0, Int16(2)), status::kOk);
   data_ = Record(2, "SAME");
-  ASSERT_EQ(Do(op::kUpdate), status::kOk);
+  ASSERT_EQ(Do(op::kUpdate, 1), status::kOk);
+  ASSERT_EQ(Do(op::kGetPrevious, 1), status::kOk);
+  EXPECT_EQ(Id(), 4);
   EXPECT_EQ(Walk(1), (std::vector<int>{5, 1, 3, 4, 2}));
 }
 
@@ -301,13 +314,14 @@ TEST_F(EngineTest, WritesAndTheirStatuses) {
 
 TEST_F(EngineTest, DeleteKeepsTheLogicalPosition) {
   Fill();
-  ASSERT_EQ(Do(op::kGetFirst), status::kOk);
+  // Locked reads and deletes, as a definition is removed from a dictionary.
+  ASSERT_EQ(Do(op::kGetGreaterOrEqual + op::kNoWaitLock, 0, Int16(-5)), status::kOk);
   std::vector<int> deleted;
   int16_t s = status::kOk;
   while (s == status::kOk) {
     deleted.push_back(Id());
     ASSERT_EQ(Do(op::kDelete), status::kOk);
-    s = Do(op::kGetNext);
+    s = Do(op::kGetNext + op::kNoWaitLock);
   }
   EXPECT_EQ(s, status::kEndOfFile);
   EXPECT_EQ(deleted, (std::vector<int>{-1, 0, 3, 7, 300}));
@@ -384,6 +398,28 @@ TEST_F(EngineTest, StatGivesLengthCountAndKeys) {
   EXPECT_EQ(word(36) & 3, 3);  // duplicates, modifiable
   data_ = std::string(40, ' ');
   EXPECT_EQ(file_->Request(op::kStat, key_, 0, data_), status::kDataBufferTooShort);
+}
+
+TEST_F(EngineTest, StatOfTheMostSegmentsFitsTheProgramsBuffer) {
+  // 24 one-byte segments spread over keys fill the 400 bytes exactly; a 25th
+  // would make every open of the frame fail on its stat.
+  std::string notation;
+  for (int i = 1; i <= 12; ++i) notation += (i > 1 ? "+" : "") + std::to_string(i) + ":1:string";
+  FileDef def;
+  def.recordLength = 30;
+  def.keys = {Key(notation), Key(notation + ":dup")};
+  std::string error, path = dir_.Path("WIDE");
+  ASSERT_EQ(CreateFile(path, def, false, error), status::kOk) << error;
+  std::unique_ptr<File> f;
+  ASSERT_EQ(File::Open(path, 0, "", f), status::kOk);
+  data_ = std::string(400, ' ');
+  key_ = std::string(64, ' ');
+  ASSERT_EQ(f->Request(op::kStat, key_, 0, data_), status::kOk);
+  EXPECT_EQ(data_.size(), 400u);
+  EXPECT_EQ(static_cast<uint8_t>(data_[384]), 12);  // the last segment's position
+  def.keys.push_back(Key("13:1:string"));
+  EXPECT_NE(CheckDefinition(def), "");
+  EXPECT_EQ(CreateFile(dir_.Path("WIDER"), def, false, error), status::kInvalidOperation);
 }
 
 TEST_F(EngineTest, ReadOnlyOpenRefusesWrites) {
@@ -515,6 +551,12 @@ TEST_F(EngineTest, ClosedFileIsOneHostFile) {
   Fill();
   ASSERT_EQ(Do(op::kGetFirst + op::kNoWaitLock), status::kOk);
   ASSERT_EQ(Do(op::kDelete), status::kOk);
+  // The lock companion of a station killed while it held a lock goes with the
+  // next open.
+  std::ofstream(RecordLock::CompanionPath(path_)).close();
+  std::unique_ptr<File> again;
+  ASSERT_EQ(File::Open(path_, -2, "", again), status::kOk);
+  again.reset();
   file_.reset();
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir_.Dir()))

@@ -147,23 +147,29 @@ TEST_F(InvokeTest, SetAndGetDirectory) {
     int16_t status;
     std::string after;  // get directory afterwards
   };
+  // Get directory gives the path without its drive, as the frame's root.
   const std::vector<Case> cases = {
-      {Path("C:\\KST\\SUB"), 0, "C:\\KST\\SUB"},
-      {Path("C:\\KST"), 0, "C:\\KST"},
-      {Path("SUB"), 0, "C:\\KST\\SUB"},
-      {Path("C:\\KST\\MISSING"), 35, "C:\\KST\\SUB"},
-      {Path("C:\\KST\\UTPRNTR"), 35, "C:\\KST\\SUB"},  // a file, no directory
-      {Path("Q:\\"), 35, "C:\\KST\\SUB"},
-      {Path(""), 35, "C:\\KST\\SUB"},
-      {Path("C:\\"), 0, "C:\\"},
+      {Path("C:\\KST\\SUB"), 0, "\\KST\\SUB"},
+      {Path("C:\\KST"), 0, "\\KST"},
+      {Path("SUB"), 0, "\\KST\\SUB"},
+      {Path("C:\\KST\\MISSING"), 35, "\\KST\\SUB"},
+      {Path("C:\\KST\\UTPRNTR"), 35, "\\KST\\SUB"},  // a file, no directory
+      {Path("Q:\\"), 35, "\\KST\\SUB"},
+      {Path(""), 35, "\\KST\\SUB"},
+      {Path("C:\\"), 0, "\\"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Call(op::kSetDirectory, 1, c.path).status, c.status) << c.path;
     Result get = Call(op::kGetDirectory, 1, std::string(65, ' '));
     ASSERT_EQ(get.status, 0);
-    EXPECT_EQ(get.key.size(), 65u);
-    EXPECT_EQ(get.key.substr(0, get.key.find('\0')), c.after) << c.path;
+    EXPECT_EQ(get.key, c.after + '\0' + std::string(64 - c.after.size(), ' ')) << c.path;
   }
+  // The key number names the drive: 0 the current one, 3 C; an unmapped one is refused.
+  ASSERT_EQ(Call(op::kSetDirectory, 1, Path("C:\\KST\\SUB")).status, 0);
+  EXPECT_EQ(Call(op::kGetDirectory, 1, std::string(65, ' '), 3).key.substr(0, 9),
+            std::string("\\KST\\SUB") + '\0');
+  EXPECT_EQ(Call(op::kGetDirectory, 1, std::string(65, ' '), 17).status, 35);  // Q:
+  EXPECT_EQ(Call(op::kGetDirectory, 1, std::string(65, ' '), 27).status, 35);
   // A relative open goes from the current directory.
   ASSERT_EQ(Call(op::kSetDirectory, 1, Path("C:\\KST")).status, 0);
   EXPECT_EQ(Call(op::kOpen, 2, Path("UTPRNTR.")).status, 0);

@@ -19,6 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A key of n one-byte string segments.
+std::string Segments(int n) {
+  std::string key;
+  for (int i = 1; i <= n; ++i) key += (i > 1 ? "+" : "") + std::to_string(i) + ":1:s";
+  return key;
+}
+
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -125,6 +132,9 @@ TEST_F(ToolTest, WrongCommandLines) {
       {{"create", "X", "--record-length", "10", "--key", "1:3:int"}, 1, "1, 2, 4 or 8"},
       {{"create", "X", "--record-length", "10", "--key", "1:2:real"}, 2, "type must be"},
       {{"create", "X", "--record-length", "10"}, 1, "at least one key"},
+      {{"create", "X", "--record-length", "30", "--key", Segments(13), "--key", Segments(12)},
+       1,
+       "24 key segments in all"},
       {{"stat", "MISSING"}, 1, "status 12"},
       {{"owner", "X", "NAME", "7"}, 2, "access mode"},
   };
