@@ -87,7 +87,7 @@ constexpr std::size_t kFindAttribute = 21, kFindTime = 22, kFindDate = 24, kFind
 // those entries. Names come in a stable order. findData must hold at least 43
 // bytes; it is enlarged when shorter. Result kOk, kFileNotFound, kPathNotFound,
 // kNoMoreFiles or a critical-error result.
-int FindFirst(const std::string& specification, uint8_t attributes, std::string& findData);
+int FindFirst(const std::string& pattern, uint8_t attributes, std::string& findData);
 int FindNext(std::string& findData);
 
 // --- files and directories ----------------------------------------------------
@@ -95,7 +95,7 @@ int FindNext(std::string& findData);
 int MakeDirectory(const std::string& dosPath);
 int RemoveDirectory(const std::string& dosPath);
 // Deletes the matching normal files; a wildcard is allowed in the last part.
-int DeleteFiles(const std::string& dosSpecification);
+int DeleteFiles(const std::string& dosPattern);
 // Fails with kFileExists when the target exists, kAccessDenied when the file is
 // open at any workstation, kNotSameDevice across drives, kInvalidName when the
 // new name is no DOS file name.

@@ -172,8 +172,8 @@ int RemoveDirectory(const std::string& dosPath) {
   return errno == ENOENT ? kPathNotFound : kAccessDenied;
 }
 
-int DeleteFiles(const std::string& dosSpecification) {
-  internal::DosPath path = internal::Parse(dosSpecification);
+int DeleteFiles(const std::string& dosPattern) {
+  internal::DosPath path = internal::Parse(dosPattern);
   if (path.parts.empty()) return kFileNotFound;
   std::string directory;
   int rc = internal::ResolveDirectory(path, path.parts.size() - 1, directory);

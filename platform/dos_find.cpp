@@ -220,9 +220,9 @@ uint8_t HostAttributes(const std::string& hostPath) {
 
 }  // namespace internal
 
-int FindFirst(const std::string& specification, uint8_t attributes, std::string& findData) {
+int FindFirst(const std::string& pattern, uint8_t attributes, std::string& findData) {
   if (findData.size() < kFindDataSize) findData.resize(kFindDataSize, '\0');
-  internal::DosPath path = internal::Parse(specification);
+  internal::DosPath path = internal::Parse(pattern);
   if (path.parts.empty()) return kFileNotFound;
   std::string host;
   int rc = internal::ResolveDirectory(path, path.parts.size() - 1, host);

@@ -23,10 +23,10 @@ namespace fs = std::filesystem;
 class DosTest : public DosDrivesTest {
  protected:
   // Every name that a search finds, in order.
-  static std::vector<std::string> Found(const std::string& specification, uint8_t attributes) {
+  static std::vector<std::string> Found(const std::string& pattern, uint8_t attributes) {
     std::vector<std::string> names;
     std::string data(128, '\0');
-    for (int rc = FindFirst(specification, attributes, data); rc == kOk; rc = FindNext(data))
+    for (int rc = FindFirst(pattern, attributes, data); rc == kOk; rc = FindNext(data))
       names.emplace_back(data.c_str() + kFindName);
     return names;
   }

@@ -50,8 +50,8 @@ class FindTest : public ::testing::Test {
 TEST_F(FindTest, FindsEachMatchThenNoMoreFiles) {
   Int attribute = 0, result = -1;
   Text data(43, '\0');
-  Text specification("E:\\*.TXT\0junk", 13);
-  FindFirst(attribute, data, specification, result);
+  Text pattern("E:\\*.TXT\0junk", 13);
+  FindFirst(attribute, data, pattern, result);
   ASSERT_EQ(result, 0);
   EXPECT_EQ(Name(data), "A.TXT");
   FindNext(data, result);
@@ -64,8 +64,8 @@ TEST_F(FindTest, FindsEachMatchThenNoMoreFiles) {
 TEST_F(FindTest, NoMatchIsTheDosError) {
   Int attribute = 0, result = -1;
   Text data(43, '\0');
-  Text specification = Text("E:\\*.XYZ") + '\0';
-  FindFirst(attribute, data, specification, result);
+  Text pattern = Text("E:\\*.XYZ") + '\0';
+  FindFirst(attribute, data, pattern, result);
   EXPECT_NE(result, 0);
   EXPECT_LT(result, 256);
 }
@@ -74,8 +74,8 @@ TEST_F(FindTest, DriveWithoutADiskGives512) {
   fs::remove_all(dir_);  // the drive's medium is gone
   Int attribute = 0, result = -1;
   Text data(43, '\0');
-  Text specification = Text("E:\\*.*") + '\0';
-  FindFirst(attribute, data, specification, result);
+  Text pattern = Text("E:\\*.*") + '\0';
+  FindFirst(attribute, data, pattern, result);
   EXPECT_EQ(result, 512);
 }
 

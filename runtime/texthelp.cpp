@@ -66,10 +66,10 @@ void CentreText(Text& text, Text& result, Int& width) {
   }
 }
 
-void FileExists(Text& specification, Int& result) {
+void FileExists(Text& pattern, Int& result) {
   Int attribute = 0;
   Text findData(128, '\0');
-  Text search = specification + '\0';
+  Text search = pattern + '\0';
   FindFirst(attribute, findData, search, result);
 }
 

@@ -11,7 +11,7 @@ Text PadWith255(Text& text, Int& n);
 void StripNul(Text& text);
 void TrimRight(Text& text);
 void CentreText(Text& text, Text& result, Int& width);
-void FileExists(Text& specification, Int& result);
+void FileExists(Text& pattern, Int& result);
 void GetCompany(Text& code, Text& name);
 void GetDataDrive(Text& code, Text& drive);
 void GetUserName(Text& name);

@@ -109,7 +109,7 @@ TEST_F(BlockHelpersTest, GetUserNameFallsBackToUser1) {
 TEST_F(BlockHelpersTest, FileExistsFindsNormalFilesOnly) {
   WriteHost("KST/UTCONFIG", "x");
   struct Case {
-    Text specification;
+    Text pattern;
     bool found;
   } cases[] = {
       {"C:\\KST\\UTCONFIG.", true},
@@ -119,8 +119,8 @@ TEST_F(BlockHelpersTest, FileExistsFindsNormalFilesOnly) {
   };
   for (Case& c : cases) {
     Int result = -1;
-    FileExists(c.specification, result);
-    EXPECT_EQ(result == 0, c.found) << c.specification << " gave " << result;
+    FileExists(c.pattern, result);
+    EXPECT_EQ(result == 0, c.found) << c.pattern << " gave " << result;
   }
 }
 
