@@ -254,7 +254,8 @@ bool Bring(Viewer& viewer, int64_t first, int64_t last, int64_t& topOffset) {
 bool MatchesAt(const FileWindow& window, int64_t at, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int pos = window.PositionOf(static_cast<uint32_t>(at + static_cast<int64_t>(i)));
-    if (Upper(window.At(pos)) != static_cast<uint8_t>(text[i])) return false;
+    // A block that came short (the file changed under the viewer) holds no match.
+    if (pos == kNone || Upper(window.At(pos)) != static_cast<uint8_t>(text[i])) return false;
   }
   return true;
 }

@@ -8,8 +8,8 @@ namespace {
 
 constexpr uint8_t kTab = 9, kLf = 10, kCr = 13, kCtrlZ = 26;
 constexpr uint8_t kDoubleLine = 205;
-// The title stays clear of the percentage at columns 74 to 77.
-constexpr std::size_t kTitleWidth = 67;
+// A longer title would run over the frame's sides and out of its row.
+constexpr std::size_t kTitleWidth = 78;
 
 void FrameRows(Console& console, const Attributes& attributes, const std::string& fileName) {
   console.FillCells(201, attributes.reverse, 1, 0, 0);
@@ -75,7 +75,9 @@ void LayoutPage(Page& page, const FileWindow& window, int tabWidth) {
       if (column >= kPageColumns) rowEnds = true;
     }
     page.consumed[static_cast<std::size_t>(row)] = static_cast<uint16_t>(used);
-    if (!ended || used > 0) ++row;
+    // A last row that shows nothing (a Ctrl-Z, an empty last line) takes the
+    // double line itself.
+    if (!ended || column > 0) ++row;
   }
   // The double line marks the file's end below the last row that holds anything.
   if (ended && reach.atFileEdge && row < kPageRows)

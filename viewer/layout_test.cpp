@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{"LfCrIsOneEnd", std::string("A\n\rB"), {"A", "B", kEnd}},
                     LayoutCase{"CrCrIsTwo", "A\r\rB", {"A", "", "B", kEnd}},
                     LayoutCase{"NoLastEnd", "A\nB", {"A", "B", kEnd}},
+                    // A last row that shows nothing takes the double line itself.
+                    LayoutCase{"CtrlZAtTheEnd", "A\r\n\x1A", {"A", kEnd}},
+                    LayoutCase{"EmptyLastLine", "A\n\n", {"A", kEnd}},
+                    LayoutCase{"OnlyALineEnd", "\r\n", {kEnd}},
                     LayoutCase{"CtrlZTakesNoColumn",
                                "AB\x1A"
                                "CD\n",

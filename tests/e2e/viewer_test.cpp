@@ -141,9 +141,18 @@ TEST_F(Viewer, LongTitleIsCutToItsRow) {
   const Screen& s = r["page"];
   ASSERT_FALSE(s.Empty()) << r.output;
   EXPECT_EQ(s.Row(1), "\xC9" + std::string(78, '\xCD') + "\xBB");
+  EXPECT_EQ(s.Row(3), "\xC8" + std::string(78, '\xCD') + "\xBC");
   EXPECT_EQ(s.Text(2, 1, 1), "\xBA");
-  EXPECT_EQ(s.Text(2, 7, 13), "VIEWING FILE ");
-  EXPECT_EQ(s.Text(2, 73, 8), "N   1% \xBA");
+  EXPECT_EQ(s.Text(2, 2, 13), "VIEWING FILE ");
+  EXPECT_EQ(s.Text(2, 73, 8), "NN  1%N\xBA");  // the percentage is written over it
+
+  // A name as long as a typed one fits the row and is centred whole.
+  std::string typed(63, 't');
+  Write(typed, "x\n");
+  ViewerRun t = Run({typed}, "<Dump:page><Esc>");
+  ASSERT_FALSE(t["page"].Empty()) << t.output;
+  EXPECT_EQ(t["page"].Text(2, 3, 13), "VIEWING FILE ");
+  EXPECT_EQ(t["page"].Text(2, 16, 63), std::string(59, 'T') + "  1%");
 }
 
 TEST_F(Viewer, TabsAndTheTabSwitch) {
@@ -300,6 +309,21 @@ TEST_F(Viewer, SecondMatchAfterOneAtColumnZeroIsHighlightedWhereItIs) {
   EXPECT_EQ(r["second"].Attr(4, 15), kNormal);
   EXPECT_EQ(r["second"].Attr(4, 16), kHigh);
   EXPECT_EQ(r["second"].Attr(4, 18), kHigh);
+}
+
+// The offset of the last match belongs to the page it was found on: after a
+// jump, F3 goes on from the new top and skips nothing.
+TEST_F(Viewer, FindNextAfterAJumpStartsAtTheNewTop) {
+  Write("jump.txt", "ab and ab\r\nxxxxxxxxxxxx ab\r\n" + Lines(30, "\r\n"));
+  ViewerRun r = Run({"jump.txt"},
+                    "Fab<Enter><Wait:50><F3><Wait:50><F3><Wait:50><Dump:third>"
+                    "<Ctrl-Home><F3><Wait:50><Dump:after><Esc>");
+  ASSERT_FALSE(r["third"].Empty()) << r.output;
+  EXPECT_EQ(Trim(r["third"].Row(4)), "xxxxxxxxxxxx ab");
+  EXPECT_EQ(Trim(r["after"].Row(4)), "ab and ab");
+  EXPECT_EQ(r["after"].Attr(4, 1), kNormal);
+  EXPECT_EQ(r["after"].Attr(4, 8), kHigh);
+  EXPECT_EQ(r["after"].Attr(4, 9), kHigh);
 }
 
 TEST_F(Viewer, NewTextStartsAtTheFileStartAndBackspaceEdits) {
