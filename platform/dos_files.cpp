@@ -181,7 +181,8 @@ int DeleteFiles(const std::string& dosPattern) {
   if (rc != kOk) return rc;
   std::string searchTemplate = internal::Template(path.parts.back());
   bool found = false, refused = false;
-  for (const internal::Entry& entry : internal::List(directory, path.parts.size() == 1)) {
+  for (const internal::Entry& entry :
+       internal::List(directory, path.drive, path.parts.size() == 1)) {
     if (!internal::Matches(searchTemplate, entry.fcb) || !internal::Selected(entry.attributes, 0))
       continue;
     found = true;

@@ -109,7 +109,8 @@ int Next(const Search& search, const std::string& afterKey, internal::Entry& fou
   std::string host;
   int rc = internal::ResolveDirectory(path, search.directory.size(), host);
   if (rc != kOk) return rc;
-  for (const internal::Entry& entry : internal::List(host, search.directory.empty())) {
+  for (const internal::Entry& entry :
+       internal::List(host, search.drive, search.directory.empty())) {
     if (!afterKey.empty() && SortKey(entry.fcb) <= afterKey) continue;
     if (!internal::Matches(search.searchTemplate, entry.fcb)) continue;
     if (!internal::Selected(entry.attributes, search.attributes)) continue;
@@ -142,7 +143,7 @@ internal::Entry MakeEntry(const std::string& dosName, const std::string& hostPat
 
 namespace internal {
 
-std::vector<Entry> List(const std::string& hostDirectory, bool isRoot) {
+std::vector<Entry> List(const std::string& hostDirectory, char drive, bool isRoot) {
   std::vector<Entry> entries;
   DIR* dir = opendir(hostDirectory.c_str());
   if (!dir) return entries;
@@ -152,6 +153,7 @@ std::vector<Entry> List(const std::string& hostDirectory, bool isRoot) {
     std::string host = hostDirectory + (hostDirectory.back() == '/' ? "" : "/") + name;
     struct stat st {};
     if (stat(host.c_str(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) continue;
+    if (S_ISDIR(st.st_mode) && LeavesDrive(host, drive)) continue;
     Entry entry = MakeEntry(Upper(name), host, st);
     // Names that differ only in case are one DOS name: the upper-case one wins,
     // else the lowest, as the path look-up chooses.

@@ -29,6 +29,9 @@ std::string Join(const DosPath& path, int count = -1);
 int Resolve(const DosPath& path, std::string& hostPath, bool& exists);
 // The host directory of the first count parts; it must exist.
 int ResolveDirectory(const DosPath& path, std::size_t count, std::string& hostDirectory);
+// True when a host entry of the drive is a link to a directory outside the
+// drive's host directory: a DOS path never goes through it.
+bool LeavesDrive(const std::string& hostPath, char drive);
 
 // A directory entry as DOS sees it.
 struct Entry {
@@ -40,9 +43,9 @@ struct Entry {
   std::time_t modified = 0;
 };
 
-// The visible entries of a host directory in name order, "." and ".." first
-// when the directory is not the root of its drive.
-std::vector<Entry> List(const std::string& hostDirectory, bool isRoot);
+// The visible entries of a host directory of a drive in name order, "." and
+// ".." first when the directory is not the root of its drive.
+std::vector<Entry> List(const std::string& hostDirectory, char drive, bool isRoot);
 // The 11-character search template of a pattern ("*.UTM" is "????????UTM").
 std::string Template(const std::string& pattern);
 bool Matches(const std::string& searchTemplate, const std::string& fcb);

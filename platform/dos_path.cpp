@@ -1,5 +1,7 @@
 // Drives, current directories and the translation of DOS paths to host paths.
 #include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +204,7 @@ int Resolve(const DosPath& path, std::string& hostPath, bool& exists) {
     if (FindHostName(current, path.parts[i], name)) {
       current = Append(current, name);
       if (!last && !IsDirectory(current)) return kPathNotFound;
+      if (LeavesDrive(current, path.drive)) return kPathNotFound;
     } else if (last) {
       current = Append(current, Upper(path.parts[i]));
       exists = false;
@@ -211,6 +214,23 @@ int Resolve(const DosPath& path, std::string& hostPath, bool& exists) {
   }
   hostPath = current;
   return kOk;
+}
+
+// ".." of a DOS path stops at the drive's root; a host link could still lead out
+// of the drive. Links to files are followed wherever they point (that is how an
+// installation puts its programs in place); a link to a directory outside would
+// give the programs a foreign tree to make, delete and rename in.
+bool LeavesDrive(const std::string& hostPath, char drive) {
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || !IsDirectory(hostPath))
+    return false;
+  DriveState* state = Drive(drive);
+  if (!state || !state->root[0]) return true;
+  char target[PATH_MAX], root[PATH_MAX];
+  if (!realpath(hostPath.c_str(), target) || !realpath(state->root, root)) return true;
+  std::string inside = root;
+  if (inside.back() != '/') inside += '/';
+  return std::string(target) + "/" != inside && std::string(target).rfind(inside, 0) != 0;
 }
 
 int ResolveDirectory(const DosPath& path, std::size_t count, std::string& hostDirectory) {

@@ -138,6 +138,40 @@ TEST_F(DosTest, CurrentDirectoriesArePerDrive) {
   EXPECT_EQ(FullPath("X"), "D:\\WORK\\X");
 }
 
+TEST_F(DosTest, PathsStayInsideTheirDrive) {
+  Write("d/SECRET.TXT", "d");
+  Write("c/KST/PROGS/PROG.EXE", "p");
+  Write("d/TOOL.EXE", "t");
+  Dir("c/D");
+  fs::create_directory_symlink(Host("d"), Host("c/OUT"));
+  fs::create_directory_symlink(Host("c/KST"), Host("c/IN"));
+  fs::create_symlink(Host("d/TOOL.EXE"), Host("c/TOOL.EXE"));
+  ASSERT_EQ(ChangeDirectory("C:\\KST"), kOk);
+  struct Case {
+    std::string in;
+    int rc;
+    std::string host;
+  } cases[] = {
+      {"..\\..\\..\\d\\SECRET.TXT", kOk, "c/D/SECRET.TXT"},  // ".." stops at the root
+      {"C:\\..\\KST\\PROGS\\PROG.EXE", kOk, "c/KST/PROGS/PROG.EXE"},
+      {"C:\\OUT\\SECRET.TXT", kPathNotFound, ""},  // a link to a directory outside
+      {"C:\\OUT", kPathNotFound, ""},
+      {"C:\\IN\\PROGS\\PROG.EXE", kOk, "c/IN/PROGS/PROG.EXE"},  // a link inside the drive
+      {"C:\\TOOL.EXE", kOk, "c/TOOL.EXE"},  // a link to a file: an installed program
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    EXPECT_EQ(ToHost(c.in, host), c.rc) << c.in;
+    if (c.rc == kOk) {
+      EXPECT_EQ(host, Host(c.host)) << c.in;
+    }
+  }
+  EXPECT_EQ(ChangeDirectory("C:\\OUT"), kPathNotFound);
+  EXPECT_EQ(MakeDirectory("C:\\OUT\\NEW"), kPathNotFound);
+  EXPECT_FALSE(There("d/NEW"));
+  EXPECT_EQ(Found("C:\\*.*", kAttrDirectory), (std::vector<std::string>{"D", "IN", "KST", "TOOL.EXE"}));
+}
+
 TEST_F(DosTest, CurrentDirectoryIsAtMost64Characters) {
   std::string dos, host = "c";
   for (const char* part :

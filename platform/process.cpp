@@ -1,6 +1,8 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,10 +124,17 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return out;
 }
 
+std::string CurrentDosDirectory() {
+  return std::string(1, dos::CurrentDrive()) + ":" + dos::CurrentDirectory();
+}
+
+// The host directory of the current directory; "" when it is gone.
 std::string HostCurrentDirectory() {
   std::string host;
-  std::string dosDir = std::string(1, dos::CurrentDrive()) + ":" + dos::CurrentDirectory();
-  if (dos::ToHost(dosDir, host) != dos::kOk) return {};
+  struct stat st {};
+  if (dos::ToHost(CurrentDosDirectory(), host) != dos::kOk || stat(host.c_str(), &st) != 0 ||
+      !S_ISDIR(st.st_mode))
+    return {};
   return host;
 }
 
@@ -197,17 +206,51 @@ std::vector<std::string> MasterEnvironment() {
 
 namespace {
 
-volatile pid_t runningChild = 0;
+volatile sig_atomic_t runningChild = 0;
+volatile sig_atomic_t stopRequested = 0;
+
+// The signals that stop a session. They are held from the last look at a stop
+// request until the child's id is known, so none is lost in between: one that
+// comes then is taken when they are let through again, and ends the child.
+class HoldStopSignals {
+ public:
+  HoldStopSignals() {
+    sigset_t stop;
+    sigemptyset(&stop);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stop, signo);
+    sigprocmask(SIG_BLOCK, &stop, &previous_);
+  }
+  ~HoldStopSignals() { Release(); }
+  void Release() {
+    if (held_) sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    held_ = false;
+  }
+
+ private:
+  sigset_t previous_;
+  bool held_ = true;
+};
 
 int Spawn(const std::string& line, bool handOver, std::string& error) {
   Prepared prepared;
   if (!Prepare(line, prepared, error)) return -1;
   std::vector<std::string> env = ChildEnvironment();
   std::string directory = HostCurrentDirectory();
+  if (directory.empty()) {
+    error = "cannot start " + prepared.argv[0] + ": the current directory " +
+            CurrentDosDirectory() + " is gone";
+    return -1;
+  }
+  HoldStopSignals hold;
+  if (stopRequested) {
+    error = "stopped before " + prepared.argv[0] + " could start";
+    return -1;
+  }
   if (handOver) term::Suspend();
   pid_t child = fork();
   if (child == 0) {
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+    hold.Release();
+    if (chdir(directory.c_str()) != 0) _exit(127);
     std::vector<char*> argv = Pointers(prepared.argv);
     std::vector<char*> envp = Pointers(env);
     execve(prepared.host.c_str(), argv.data(), envp.data());
@@ -218,6 +261,7 @@ int Spawn(const std::string& line, bool handOver, std::string& error) {
     error = std::string("cannot start a process: ") + std::strerror(errno);
   } else {
     runningChild = child;
+    hold.Release();
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     runningChild = 0;
@@ -244,6 +288,13 @@ int StartProgram(const std::string& line, std::string& error) {
 
 int RunningChild() {
   return runningChild;
+}
+
+void StopChildren() {
+  // A child that does not end when asked is killed at the second request.
+  int signo = stopRequested ? SIGKILL : SIGTERM;
+  stopRequested = 1;
+  if (pid_t child = runningChild; child > 0) kill(child, signo);
 }
 
 int ChainTo(const std::string& program, const std::string& frameCommon, std::string& error) {

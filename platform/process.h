@@ -35,6 +35,10 @@ int RunCommand(const std::string& line, std::string& error);
 int StartProgram(const std::string& line, std::string& error);
 // The process id of the child that RunCommand or StartProgram waits for, 0 when none.
 int RunningChild();
+// For a signal handler: ends the running child (SIGTERM, SIGKILL when asked
+// again) and keeps RunCommand and StartProgram from starting another one (they
+// then fail).
+void StopChildren();
 
 // Starts a program of the suite in this process's place; the common variables
 // given are kept for it (LoadFrameCommon). Returns only on failure.

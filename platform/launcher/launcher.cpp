@@ -55,7 +55,7 @@ std::string RequestText(uint16_t offset) {
 
 void OnSignal(int signo) {
   stopSignal = signo;
-  if (pid_t child = plat::RunningChild(); child > 0) kill(child, SIGTERM);
+  plat::StopChildren();
 }
 
 // The session's private directory and memory file, removed however the
@@ -72,9 +72,10 @@ void RemoveSessionDirectory() {
 class SessionFiles {
  public:
   bool Create(std::string& error) {
+    std::error_code ec;
     const char* base = std::getenv("XDG_RUNTIME_DIR");
     std::string pattern =
-        std::string(base && *base && fs::is_directory(base) ? base : "/tmp") + "/kst-XXXXXX";
+        std::string(base && *base && fs::is_directory(base, ec) ? base : "/tmp") + "/kst-XXXXXX";
     if (!mkdtemp(pattern.data())) {
       error = "cannot create the session directory: " + std::string(std::strerror(errno));
       return false;
@@ -99,7 +100,7 @@ class Session {
 
  private:
   int RunProgram(const std::string& command, bool inRoot);
-  int ActOnRequest(const std::string& program);
+  int ActOnRequest(std::string& program);
   // Reports are printed when the terminal is the shell's again.
   void Report(const std::string& line) { reports_.push_back("KST: " + line); }
   std::string ContinueFile() const;
@@ -119,7 +120,11 @@ std::string Session::ContinueFile() const {
 // Runs one program; false-y statuses are reported here. Returns the launcher
 // exit status when the session must end, -1 to go on with the request.
 int Session::RunProgram(const std::string& command, bool inRoot) {
-  if (inRoot) plat::dos::ChangeDirectory(settings_.root);
+  if (stopSignal) return kExitSignal;
+  if (inRoot) {
+    plat::dos::SetCurrentDrive(settings_.root[0]);
+    plat::dos::ChangeDirectory(settings_.root);
+  }
   ClearRequest();
   Byte(Block(0x1C0)) = kStartedByLauncher;
   plat::Area().frameCommonSize = 0;  // common variables pass only along a chain
@@ -142,7 +147,10 @@ int Session::RunProgram(const std::string& command, bool inRoot) {
   return -1;
 }
 
-int Session::ActOnRequest(const std::string& program) {
+// Acts on the request that program left. Returns the launcher's exit status
+// when the session ends, or -1 when another program ran: its request comes
+// next, and program then names it.
+int Session::ActOnRequest(std::string& program) {
   uint8_t code = Byte(Block(kLaunchCode));
   ClearRequest();  // each request is acted on once
   switch (code) {
@@ -150,7 +158,14 @@ int Session::ActOnRequest(const std::string& program) {
       return kExitDone;
     case '1': {
       std::string next = RequestText(kCommandLine);
-      if (std::string file = ContinueFile(); !file.empty()) std::ofstream(file) << next << "\n";
+      std::string file = ContinueFile();
+      std::ofstream out;
+      if (!file.empty()) out.open(file);
+      if (!(out << next << "\n").flush()) {
+        Report("cannot keep the program to continue with (" + next + ") in " + settings_.root +
+               "\\KST.NXT");
+        return kExitAbnormal;
+      }
       Report("Type KST to continue with " + next + ".");
       return kExitDone;
     }
@@ -159,16 +174,23 @@ int Session::ActOnRequest(const std::string& program) {
       std::string returnProgram = RequestText(kReturnProgram);
       if (!command.empty()) {
         // The command runs where the ending program left the current directory.
-        if (int end = RunProgram(command, false); end >= 0) return end;
-        if (Byte(Block(kLaunchCode)) != kNoRequest)
-          return ActOnRequest(plat::SplitCommandLine(command).program);
+        // One that cannot start or ends badly is reported, and the return
+        // program still follows, as it did after a bad command at the prompt.
+        int end = RunProgram(command, false);
+        if (end == kExitSignal || end == kExitKeysEnded || (end >= 0 && returnProgram.empty()))
+          return end;
+        if (end < 0 && Byte(Block(kLaunchCode)) != kNoRequest) {
+          program = plat::SplitCommandLine(command).program;
+          return -1;
+        }
       }
       if (returnProgram.empty()) {
         Report("no program to continue with after " + (command.empty() ? program : command));
         return kExitAbnormal;
       }
       if (int end = RunProgram(returnProgram, true); end >= 0) return end;
-      return ActOnRequest(plat::SplitCommandLine(returnProgram).program);
+      program = plat::SplitCommandLine(returnProgram).program;
+      return -1;
     }
     case kNoRequest:
       Report(program + " ended without a launch request (exit status " + std::to_string(lastExit_) +
@@ -184,17 +206,22 @@ int Session::Run(const std::string& first) {
   std::string command = first;
   if (command.empty()) {
     command = settings_.start;
-    if (std::string file = ContinueFile(); !file.empty() && fs::exists(file)) {
+    std::error_code ec;
+    if (std::string file = ContinueFile(); !file.empty() && fs::is_regular_file(file, ec)) {
       std::ifstream in(file);
       std::string next;
       std::getline(in, next);
       in.close();
-      fs::remove(file);
+      fs::remove(file, ec);
       if (!next.empty()) command = next;
     }
   }
   if (int end = RunProgram(command, true); end >= 0) return end;
-  return ActOnRequest(plat::SplitCommandLine(command).program);
+  std::string program = plat::SplitCommandLine(command).program;
+  int end;
+  while ((end = ActOnRequest(program)) < 0) {
+  }
+  return end;
 }
 
 bool WriteMasterEnvironment(const Settings& settings, std::string& error) {
@@ -303,7 +330,7 @@ int RunSession(const Settings& settings, const std::string& first) {
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
-  for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
+  for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signo, &action, nullptr);
 
   bool live = settings.keys.empty();
   if (live) plat::term::BeginSession();

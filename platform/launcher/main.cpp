@@ -1,6 +1,7 @@
 // KST: starts a workstation session of the suite.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,5 +64,11 @@ int main(int argc, char** argv) {
   }
   std::string first;
   for (; i < argc; ++i) first += (first.empty() ? "" : " ") + std::string(argv[i]);
-  return kst::RunSession(settings, first);
+  try {
+    return kst::RunSession(settings, first);
+  } catch (const std::exception& e) {
+    // Unwound, so that the session's files go with it.
+    std::fprintf(stderr, "KST: %s\n", e.what());
+    return kst::kExitAbnormal;
+  }
 }

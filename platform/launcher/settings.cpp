@@ -146,9 +146,12 @@ const std::vector<Setting>& Table() {
       {"user", "the user name, up to 16 characters; \".nnn\" names a screen group [USER1]",
        [](Settings& s, const std::string& v) {
          // The name becomes a directory name: nothing that could leave the
-         // user's directory.
+         // user's directory, and no name of dots and blanks, which as a path
+         // part names the directory above ("." and ". " drop out of a path).
+         bool dotsAndBlanks = v.find_first_not_of(". ") == std::string::npos;
          if (v.size() > 16 || v.find_first_of("\\/:*?\"<>|") != std::string::npos ||
-             v.find("..") != std::string::npos)
+             v.find("..") != std::string::npos ||
+             (dotsAndBlanks && v.find('.') != std::string::npos))
            return false;
          for (char c : v)
            if (static_cast<unsigned char>(c) < 32) return false;
@@ -284,6 +287,10 @@ bool ApplySetting(Settings& settings, const std::string& assignment, std::string
       error = "setting " + name + ": bad variable name";
       return false;
     }
+    if (variable == "PATH") return ApplySetting(settings, "path=" + value, error);
+    // A later setting of a variable (from the command line) replaces the earlier one.
+    std::erase_if(settings.environment,
+                  [&](const std::string& v) { return v.rfind(variable + "=", 0) == 0; });
     settings.environment.push_back(variable + "=" + value);
     return true;
   }

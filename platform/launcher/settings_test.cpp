@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"root=C:\\A\\..\\B", false, "root"},
                       Case{"root=C:\\VERY\\LONG\\DIRECTORY\\NAME\\X", false, "root"},
                       Case{"user=ANN.003", true, ""}, Case{"user=../etc", false, "user"},
-                      Case{"user=A\\B", false, "user"},
+                      Case{"user=A\\B", false, "user"}, Case{"user=.", false, "user"},
+                      Case{"user= . ", false, "user"}, Case{"user=.ANN", true, ""},
                       Case{"user=SEVENTEEN-CHARSXX", false, "user"}, Case{"video=mono", true, ""},
                       Case{"video=vga", false, "video"}, Case{"warning_beep=880,3", true, ""},
                       Case{"warning_beep=10,3", false, "warning_beep"},
@@ -52,6 +53,18 @@ TEST(Settings, UserNameKeepsTrailingBlanks) {
   std::string error;
   ASSERT_TRUE(ApplySetting(settings, "user=ANN  ", error));
   EXPECT_EQ(settings.user, "ANN  ");
+}
+
+TEST(Settings, ALaterEnvironmentVariableReplacesTheEarlierOne) {
+  Settings settings;
+  std::string error;
+  ASSERT_TRUE(ApplySetting(settings, "env.XTRPATH=C:\\OLD", error));
+  ASSERT_TRUE(ApplySetting(settings, "env.LANG=EN", error));
+  ASSERT_TRUE(ApplySetting(settings, "env.xtrpath=C:\\NEW", error));
+  EXPECT_EQ(settings.environment, (std::vector<std::string>{"LANG=EN", "XTRPATH=C:\\NEW"}));
+  ASSERT_TRUE(ApplySetting(settings, "env.PATH=c:\\kst;c:\\bin", error));
+  EXPECT_EQ(settings.path, "C:\\KST;C:\\BIN");  // one PATH in the master environment
+  EXPECT_EQ(settings.environment.size(), 2u);
 }
 
 TEST(Settings, FileReportsTheLineOfABadSetting) {

@@ -44,6 +44,31 @@ TEST(Launcher, CommandRunsWhereTheProgramLeftOffThenTheReturnProgramInTheRoot) {
   EXPECT_EQ(log[2], "ran C in C:\\KST tail [C 2] started 60");
 }
 
+TEST(Launcher, ReturnProgramStartsInTheRootWhateverDriveWasLeftCurrent) {
+  Installation kst;
+  fs::create_directories(kst.DriveC().parent_path() / "d");
+  kst.Set("drive.D", (kst.DriveC().parent_path() / "d").string());
+  RunResult r = kst.Run("", {"KTLAUNCH", "A", "DRIVE:D:0:KTLAUNCH_B_NONE:KTLAUNCH_C_2"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> log = LogLines(kst);
+  ASSERT_EQ(log.size(), 3u) << r.output;
+  EXPECT_EQ(log[1], "ran B in D:\\ tail [B NONE] started 60");
+  EXPECT_EQ(log[2], "ran C in C:\\KST tail [C 2] started 60");
+}
+
+TEST(Launcher, ACommandIsNotStartedInACurrentDirectoryThatIsGone) {
+  Installation kst;
+  fs::create_directories(kst.Root() / "SUB" / "DEEP");
+  RunResult r =
+      kst.Run("", {"KTLAUNCH", "A", "CD:\\KST\\SUB\\DEEP:GONE:0:KTLAUNCH_B_NONE:KTLAUNCH_C_2"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("the current directory C:\\KST\\SUB\\DEEP is gone"), std::string::npos)
+      << r.output;
+  std::vector<std::string> log = LogLines(kst);
+  ASSERT_EQ(log.size(), 2u) << r.output;  // B never ran
+  EXPECT_EQ(log[1], "ran C in C:\\KST tail [C 2] started 60");
+}
+
 TEST(Launcher, ARequestOfTheCommandWinsOverTheReturnProgram) {
   Installation kst;
   RunResult r = kst.Run("", {"KTLAUNCH", "A", "0:KTLAUNCH_B_2:KTLAUNCH_C_2"});
@@ -88,6 +113,21 @@ TEST(Launcher, EndToTheOperatingSystemNamesTheProgramToContinueWith) {
   EXPECT_EQ(LogLines(kst).back(), "ran NOT-THIS-ONE in C:\\KST tail [NOT-THIS-ONE 2] started 60");
 }
 
+TEST(Launcher, AContinueFileThatIsNoFileIsNeitherReadNorClaimedAsKept) {
+  Installation kst;
+  fs::create_directories(kst.Root() / "KST.NXT" / "X");
+  kst.Set("start", "KTLAUNCH A 2");
+  RunResult r = kst.Run("");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(LogLines(kst).size(), 1u) << r.output;
+  // Nor does the launcher claim to have kept a program it could not keep there.
+  r = kst.Run("", {"KTLAUNCH", "A", "1:KTLAUNCH"});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("cannot keep the program to continue with (KTLAUNCH)"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("Type KST"), std::string::npos) << r.output;
+}
+
 TEST(Launcher, ProgramWithoutARequestOrThatDiesIsReported) {
   struct Case {
     const char* action;
@@ -100,6 +140,23 @@ TEST(Launcher, ProgramWithoutARequestOrThatDiesIsReported) {
     RunResult r = kst.Run("", {"KTLAUNCH", "A", c.action});
     EXPECT_EQ(r.exitCode, 1) << c.action;
     EXPECT_NE(r.output.find(c.report), std::string::npos) << c.action << ": " << r.output;
+  }
+}
+
+TEST(Launcher, ReturnProgramFollowsACommandThatCannotRunOrDies) {
+  struct Case {
+    const char* command;
+    const char* report;
+  };
+  for (Case c : {Case{"NOSUCH", "program not found: NOSUCH"},
+                 Case{"KTLAUNCH_B_DIE", "KTLAUNCH ended abnormally"}}) {
+    Installation kst;
+    RunResult r = kst.Run("", {"KTLAUNCH", "A", std::string("0:") + c.command + ":KTLAUNCH_C_2"});
+    EXPECT_EQ(r.exitCode, 0) << c.command << ": " << r.output;
+    EXPECT_NE(r.output.find(c.report), std::string::npos) << c.command << ": " << r.output;
+    std::vector<std::string> log = LogLines(kst);
+    ASSERT_FALSE(log.empty()) << c.command;
+    EXPECT_EQ(log.back(), "ran C in C:\\KST tail [C 2] started 60") << c.command;
   }
 }
 
@@ -131,6 +188,44 @@ TEST(Launcher, ProgramsGetTheMasterEnvironment) {
   EXPECT_EQ(log[3], "env HOME=(unset)");
 }
 
+TEST(Launcher, WritesWhatOnlyItWritesFromItsSettings) {
+  Installation kst;
+  for (auto [name, value] : {std::pair{"user", "ANN.003"},
+                             {"warning_beep", "880,3"},
+                             {"error_beep", "700,400,5"},
+                             {"shadow_attribute", "0x70"},
+                             {"macro_capacity", "900"},
+                             {"master_environment_size", "32"},
+                             {"system_directory", "C:\\SYS"},
+                             {"env.XTR", "ON"}})
+    kst.Set(name, value);
+  RunResult r = kst.Run("", {"KSTDUMP"});  // the block as the running program sees it
+  auto word = [](int offset, const char* name, int value) {
+    char line[80];
+    std::snprintf(line, sizeof line, "  %03X  %-26s %d\n", offset, name, value);
+    return std::string(line);
+  };
+  for (const std::string& expected :
+       {std::string("signature 11, block 9000:0010"), std::string("\"ANN.003\\0"),
+        std::string("\"C:\\SYS\\0"), std::string("started by launcher        3C"),
+        word(0x1EC, "warning beep frequency", 880), word(0x1EE, "warning beep duration", 3),
+        word(0x1F0, "error beep duration", 5), word(0x1F2, "error beep frequency 1", 700),
+        word(0x1F4, "error beep frequency 2", 400), std::string("pop-up state, shadow       00 70"),
+        word(0x1F8, "macro area offset", 0x300), word(0x312, "capacity", 900),
+        word(0x1FC, "master env paragraphs", 32), std::string("  PATH=C:\\KST\n  XTR=ON\n")})
+    EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
+}
+
+TEST(Launcher, ProgramsGetOnlyTheStandardStreams) {
+  Installation kst;
+  RunResult r = kst.Run("", {"KTLAUNCH", "A", "FDS:0:KTLAUNCH_B_FDS:KTLAUNCH_C_2"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> log = LogLines(kst);
+  ASSERT_EQ(log.size(), 5u) << r.output;
+  EXPECT_EQ(log[1], "fds 0 1 2");
+  EXPECT_EQ(log[3], "fds 0 1 2");
+}
+
 TEST(Launcher, BadSettingIsNamed) {
   Installation kst;
   kst.Set("video", "plasma");
@@ -150,31 +245,70 @@ TEST(Launcher, SessionMemoryIsPrivateAndRemovedAtTheEnd) {
   EXPECT_FALSE(fs::exists(memory.parent_path())) << memory;
 }
 
-TEST(Launcher, SignalEndsTheSessionCleanly) {
-  Installation kst;
-  // A first run writes the settings file; then start the launcher by hand.
+// Starts the launcher by hand on the installation (a first run writes its
+// settings file) with KTLAUNCH A doing action after it has logged the session
+// memory; returns the launcher's process id and the memory file.
+pid_t StartLauncher(Installation& kst, const std::string& action, std::string& memory) {
   kst.Run("", {"KTLAUNCH", "X", "2"});
   fs::path cfg = kst.Root().parent_path().parent_path() / "run-1" / "KST.CFG";
+  std::string actions = "ENV:KST_MEMORY:" + action;
   pid_t child = fork();
   if (child == 0) {
     std::string bin = (BinDirectory() / "KST").string();
-    execl(bin.c_str(), bin.c_str(), "-c", cfg.c_str(), "KTLAUNCH", "A", "ENV:KST_MEMORY:SLEEP",
+    execl(bin.c_str(), bin.c_str(), "-c", cfg.c_str(), "KTLAUNCH", "A", actions.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::string memory;
   for (int i = 0; i < 400 && memory.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     for (const std::string& line : LogLines(kst))
       if (line.rfind("env KST_MEMORY=", 0) == 0) memory = line.substr(15);
   }
-  ASSERT_FALSE(memory.empty());
-  EXPECT_TRUE(fs::exists(memory));
-  kill(child, SIGTERM);
+  return child;
+}
+
+// The launcher's exit status, or -1 when it has not ended within the time.
+int EndOf(pid_t launcher, std::chrono::milliseconds within) {
   int status = 0;
-  waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 4);
+  auto deadline = std::chrono::steady_clock::now() + within;
+  while (waitpid(launcher, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Launcher, SignalEndsTheSessionCleanly) {
+  for (int signo : {SIGTERM, SIGQUIT}) {
+    Installation kst;
+    std::string memory;
+    pid_t launcher = StartLauncher(kst, "SLEEP", memory);
+    ASSERT_FALSE(memory.empty());
+    EXPECT_TRUE(fs::exists(memory));
+    // Private to the user who runs the session.
+    EXPECT_EQ(fs::status(fs::path(memory).parent_path()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(memory).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+    kill(launcher, signo);
+    EXPECT_EQ(EndOf(launcher, std::chrono::seconds(20)), 4) << signo;
+    EXPECT_FALSE(fs::exists(fs::path(memory).parent_path())) << signo;
+  }
+}
+
+TEST(Launcher, ASecondSignalEndsAProgramThatIgnoresTheFirst) {
+  Installation kst;
+  std::string memory;
+  pid_t launcher = StartLauncher(kst, "DEAF", memory);
+  ASSERT_FALSE(memory.empty());
+  kill(launcher, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kill(launcher, SIGTERM);
+  int end = EndOf(launcher, std::chrono::seconds(5));
+  if (end < 0) {
+    kill(launcher, SIGKILL);
+    waitpid(launcher, nullptr, 0);
+  }
+  EXPECT_EQ(end, 4);
   EXPECT_FALSE(fs::exists(fs::path(memory).parent_path()));
 }
 

@@ -91,11 +91,15 @@ RunResult Execute(std::vector<std::string> args, const fs::path& run, const fs::
   RunResult result;
   pid_t child = fork();
   if (child == 0) {
-    int out = open((run / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    setpgid(0, 0);  // a run that hangs is ended with all it started
+    int out = open((run / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     dup2(out, 1);
     dup2(out, 2);
-    int in = open("/dev/null", O_RDONLY);
+    int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     dup2(in, 0);
+    // Nothing of the test runner's reaches the run (so a test sees what the
+    // launcher itself hands its programs).
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
     for (const char* v :
          {"KST_MEMORY", "KST_KEYS", "KST_SCREENS", "KST_EVENTS", "KST_SETTINGS", "KST_CLOCK"})
       unsetenv(v);
@@ -112,11 +116,12 @@ RunResult Execute(std::vector<std::string> args, const fs::path& run, const fs::
     execv(argv[0], argv.data());
     _exit(127);
   }
+  setpgid(child, child);
   int status = 0;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (waitpid(child, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
+      kill(-child, SIGKILL);
       waitpid(child, &status, 0);
       result.output = "TIMEOUT: the run did not end within 60 seconds\n";
       break;

@@ -4,17 +4,25 @@
 //   0:COMMAND:RETURN  code 0 ("_" stands for a blank; an empty RETURN is a lone CR)
 //   1:PROGRAM         code "1"        2       code "2"
 //   NONE              no request      DIE     killed by a signal    SLEEP  30 seconds
+//   DEAF              30 seconds, deaf to SIGTERM
+//   FDS[:ACTION]      logs the open file descriptors, then ACTION
+//   GONE:ACTION       removes the directory above the current one and all in it, then ACTION
 //   CD:DIR:ACTION     changes the current directory first, then ACTION
+//   DRIVE:X:ACTION    makes X the current drive first, then ACTION
 //   ENV:NAME:ACTION   logs the environment variable NAME, then ACTION
-//   CHAIN/COMMAND/COMMON  ("+" for a blank) starts COMMAND in this process's place, COMMON kept for
-//   it ZAP:COMMAND       runs COMMAND as a child, block byte 0x1C0 cleared, then code "2"
+//   CHAIN/COMMAND/COMMON  starts COMMAND ("+" for a blank) in this process's place,
+//                     COMMON kept for it
+//   ZAP:COMMAND       runs COMMAND as a child, block byte 0x1C0 cleared, then code "2"
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/process.h"
@@ -52,6 +60,32 @@ void Act(const std::string& action) {
     plat::dos::ChangeDirectory(action.substr(3, colon - 3));
     return Act(colon == std::string::npos ? "NONE" : action.substr(colon + 1));
   }
+  if (action.rfind("DRIVE:", 0) == 0 && action.size() > 6) {
+    plat::dos::SetCurrentDrive(action[6]);
+    return Act(action.size() > 8 ? action.substr(8) : "NONE");
+  }
+  if (action.rfind("GONE:", 0) == 0) {
+    std::string host;
+    if (plat::dos::ToHost(
+            std::string(1, plat::dos::CurrentDrive()) + ":" + plat::dos::CurrentDirectory(),
+            host) == plat::dos::kOk)
+      std::filesystem::remove_all(std::filesystem::path(host).parent_path());
+    return Act(action.substr(5));
+  }
+  if (action.rfind("FDS", 0) == 0) {
+    std::vector<int> numbers;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+      while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != dirfd(dir))
+          numbers.push_back(std::atoi(entry->d_name));
+      closedir(dir);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    std::string fds;
+    for (int fd : numbers) fds += " " + std::to_string(fd);
+    Log("fds" + fds);
+    return Act(action.size() > 4 ? action.substr(4) : "NONE");
+  }
   if (action.rfind("ENV:", 0) == 0) {
     std::size_t colon = action.find(':', 4);
     std::string name = action.substr(4, colon - 4);
@@ -75,6 +109,9 @@ void Act(const std::string& action) {
   } else if (action == "DIE") {
     kill(getpid(), SIGKILL);
   } else if (action == "SLEEP") {
+    sleep(30);
+  } else if (action == "DEAF") {
+    signal(SIGTERM, SIG_IGN);
     sleep(30);
   } else if (action.rfind("CHAIN/", 0) == 0) {
     std::size_t slash = action.find('/', 6);
