@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/keydecode.h"
@@ -229,23 +230,41 @@ std::string pending;  // bytes of a sequence not yet complete
 SteadyClock::time_point lastByte{}, lastPollRender{}, streakStart{};
 bool streak = false;
 
+bool BufferFull() {
+  CheckBuffer();
+  return Next(PeekWord(bios::kKeyboardTail)) == PeekWord(bios::kKeyboardHead);
+}
+
+// Keys wait as the terminal's bytes while the BIOS buffer is full, so that a
+// paste is typed whole, as fast as the program takes its keys.
 void DecodePending(bool final) {
-  while (!pending.empty()) {
-    Decoded decoded = Decode(pending, final);
-    if (decoded.kind == Decoded::kMore) return;
+  std::size_t used = 0;
+  while (used < pending.size() && !BufferFull()) {
+    Decoded decoded = Decode(std::string_view(pending).substr(used), final);
+    if (decoded.kind == Decoded::kMore) break;
     if (decoded.kind == Decoded::kKey) Store(decoded.key);
-    pending.erase(0, decoded.length ? decoded.length : 1);
+    used += decoded.length ? decoded.length : 1;
   }
+  pending.erase(0, used);
+}
+
+// A flush drops every key that has arrived; only a sequence still coming stays.
+void DropPending() {
+  std::size_t used = 0;
+  while (used < pending.size()) {
+    Decoded decoded = Decode(std::string_view(pending).substr(used), false);
+    if (decoded.kind == Decoded::kMore) break;
+    used += decoded.length ? decoded.length : 1;
+  }
+  pending.erase(0, used);
 }
 
 void Accept(const std::string& bytes) {
-  if (bytes.empty()) {
-    if (!pending.empty() && SteadyClock::now() - lastByte >= kEscTimeout) DecodePending(true);
-    return;
+  if (!bytes.empty()) {
+    pending += bytes;
+    lastByte = SteadyClock::now();
   }
-  pending += bytes;
-  lastByte = SteadyClock::now();
-  DecodePending(false);
+  DecodePending(bytes.empty() && SteadyClock::now() - lastByte >= kEscTimeout);
 }
 
 int EscTimeLeft() {
@@ -256,6 +275,7 @@ int EscTimeLeft() {
 
 Key WaitLive() {
   streak = false;
+  DecodePending(false);
   while (BufferEmpty()) {
     term::Refresh();
     Accept(term::ReadInput(pending.empty() ? -1 : EscTimeLeft()));
@@ -291,6 +311,36 @@ void Store(const Key& key) {
   if (!Stuff(key)) term::Tone(kFullFrequency, kFullDuration);
 }
 
+// --- neither a terminal nor a script -------------------------------------------
+
+// No key can ever come: a program that polls on and on for one ends as a wait
+// would, instead of hanging unseen.
+constexpr auto kNoKeyboardLimit = std::chrono::seconds(5);
+SteadyClock::time_point noKeysSince{};
+bool pollingWithoutKeys = false;
+
+[[noreturn]] void NoKeyboard() {
+  std::fprintf(stderr,
+               "kst: there is no terminal to read keys from (KST_KEYS names a key script)\n");
+  std::exit(1);
+}
+
+bool PollWithoutKeyboard(Key& key) {
+  if (!BufferEmpty()) {
+    pollingWithoutKeys = false;
+    key = BufferFront();
+    return true;
+  }
+  auto now = SteadyClock::now();
+  if (!pollingWithoutKeys) {
+    pollingWithoutKeys = true;
+    noKeysSince = now;
+  } else if (now - noKeysSince >= kNoKeyboardLimit) {
+    NoKeyboard();
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Stuff(const Key& key) {
@@ -311,9 +361,7 @@ Key Wait() {
   }
   if (!term::Live()) {
     if (!BufferEmpty()) return TakeFront();
-    std::fprintf(stderr,
-                 "kst: there is no terminal to read keys from (KST_KEYS names a key script)\n");
-    std::exit(1);
+    NoKeyboard();
   }
   return WaitLive();
 }
@@ -324,9 +372,7 @@ bool Peek(Key& key) {
     return PollHeadless(key);
   }
   if (term::Live()) return PollLive(key);
-  if (BufferEmpty()) return false;
-  key = BufferFront();
-  return true;
+  return PollWithoutKeyboard(key);
 }
 
 bool ReadNoWait(Key& key) {
@@ -341,6 +387,7 @@ void Flush() {
     Reach(false);
   } else if (term::Live()) {
     Accept(term::ReadInput(0));
+    DropPending();
   }
   CheckBuffer();
   PokeWord(bios::kKeyboardHead, PeekWord(bios::kKeyboardTail));

@@ -1,9 +1,11 @@
 #include "platform/keyboard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +220,27 @@ TEST_F(HeadlessKeys, TheNextProgramOfTheSessionGoesOnInTheScript) {
 TEST_F(HeadlessKeys, ABadScriptIsRefusedWithItsLine) {
   Script("ab\n<Bogus>");
   EXPECT_EXIT(Wait(), testing::ExitedWithCode(2), "line 2: unknown key <Bogus>");
+}
+
+TEST(WithoutAKeyboard, KeysTypedAheadComeThenPollingOnEndsTheRun) {
+  EXPECT_EXIT(
+      {
+        int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        unsetenv("KST_KEYS");
+        Stuff(Key{'a', 0x1E});
+        Key key;
+        if (!ReadNoWait(key) || key.character != 'a') std::exit(10);
+        for (int i = 0; i < 1000; ++i)
+          if (ReadNoWait(key)) std::exit(11);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        while (std::chrono::steady_clock::now() < end) {
+          ReadNoWait(key);
+          usleep(1000);
+        }
+        std::exit(12);
+      },
+      testing::ExitedWithCode(1), "there is no terminal to read keys from");
 }
 
 TEST(KeyText, CharacterOrNulAndScanCode) {

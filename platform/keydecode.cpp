@@ -172,6 +172,15 @@ int ModifiersOf(const std::vector<int>& numbers, std::size_t index) {
   return (numbers[index] - 1) & (kShift | kAlt | kCtrl);
 }
 
+// rxvt ends its Shift forms ("CSI 3 $") with a byte that is an intermediate
+// elsewhere: after a number alone it is taken as the final byte.
+bool RxvtShiftForm(std::string_view body) {
+  if (body.empty()) return false;
+  for (char c : body)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
 // ESC [ ...: parameters, intermediates, one final byte.
 Decoded DecodeCsi(std::string_view bytes, bool final) {
   if (bytes.size() >= 3 && bytes[2] == '[') {  // Linux console: ESC [ [ A .. E = F1 .. F5
@@ -181,14 +190,16 @@ Decoded DecodeCsi(std::string_view bytes, bool final) {
   }
   std::size_t i = 2;
   while (i < bytes.size() && static_cast<uint8_t>(bytes[i]) >= 0x20 &&
-         static_cast<uint8_t>(bytes[i]) <= 0x3F)
+         static_cast<uint8_t>(bytes[i]) <= 0x3F) {
+    if (bytes[i] == '$' && RxvtShiftForm(bytes.substr(2, i - 2))) break;
     ++i;
+  }
   if (i >= bytes.size()) {
     if (i > kLongestSequence) return Nothing(i);
     return final ? KeyOf(1, CharacterKey(kEscByte)) : More();
   }
   auto last = static_cast<uint8_t>(bytes[i]);
-  if (last < 0x40 || last > 0x7E) return Nothing(i);  // broken off: drop what came
+  if ((last < 0x40 && last != '$') || last > 0x7E) return Nothing(i);  // broken off: drop what came
   std::string_view body = bytes.substr(2, i - 2);
   std::size_t length = i + 1;
   if (!body.empty() && (body[0] < '0' || body[0] > ';')) return Nothing(length);  // private
@@ -266,6 +277,16 @@ Decoded DecodeUtf8(std::string_view bytes, bool final) {
   int character = code >= 0x80 ? term::FromCodePoint(code) : -1;
   if (character < 0x80) return Nothing(length);
   return KeyOf(length, Key{static_cast<uint8_t>(character), 0});
+}
+
+// Alt with a key that has no character: the F keys have Alt forms, the cursor
+// pad keys none (as Alt with them in the sequences of xterm).
+Key WithAlt(Key key) {
+  int s = key.scan;
+  if (s >= scan::kF1 && s < scan::kF1 + 10) return FunctionKey(s - scan::kF1 + 1, kAlt);
+  if (s >= scan::kShiftF1 && s < scan::kAltF1)
+    return FunctionKey((s - scan::kShiftF1) % 10 + 1, kAlt);
+  return key;
 }
 
 }  // namespace
@@ -348,6 +369,13 @@ Decoded Decode(std::string_view bytes, bool final) {
   if (first != kEscByte) return KeyOf(1, CharacterKey(first));
   if (bytes.size() == 1) return final ? KeyOf(1, CharacterKey(kEscByte)) : More();
   auto second = static_cast<uint8_t>(bytes[1]);
+  if (second == kEscByte && bytes.size() >= 3 && (bytes[2] == '[' || bytes[2] == 'O')) {
+    // rxvt gives Alt with a key of its own sequence as an Esc before the sequence.
+    Decoded inner = Decode(bytes.substr(1), final);
+    if (inner.kind == Decoded::kMore) return inner;
+    if (inner.kind == Decoded::kKey && inner.key.character == 0)
+      return KeyOf(inner.length + 1, WithAlt(inner.key));
+  }
   if (second == '[') return DecodeCsi(bytes, final);
   if (second == 'O') return DecodeSs3(bytes, final);
   Key alt = AltKey(second);

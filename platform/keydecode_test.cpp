@@ -97,6 +97,17 @@ TEST(KeyDecode, SequencesOfTheCommonTerminals) {
       {"\x1b[5^", 0, 132},
       {"\x1b[8^", 0, 117},
       {"\x1b[1;5A", 0, 72},  // Ctrl-Up has no code of its own
+      // rxvt's Alt forms: an Esc before the key's sequence
+      {"\x1b\x1b[11~", 0, 104},
+      {"\x1b\x1bOP", 0, 104},
+      {"\x1b\x1b[21~", 0, 113},
+      {"\x1b\x1b[25~", 0, 106},
+      {"\x1b\x1b[A", 0, 72},
+      // rxvt's Shift forms of the pad keys
+      {"\x1b[3$", 0, 83},
+      {"\x1b[2$", 0, 82},
+      {"\x1b[5$", 0, 73},
+      {"\x1b[8$", 0, 79},
       // the keypad in application mode
       {"\x1bOm", '-', 74},
       {"\x1bOk", '+', 78},
@@ -161,8 +172,8 @@ TEST(KeyDecode, LoneEscAndUnfinishedSequencesWaitThenStandAlone) {
 }
 
 TEST(KeyDecode, KeysThePcHasNotAreDropped) {
-  for (std::string bytes :
-       {"\x1b[23~", "\x1b[24~", "\x1b[200~", "\x1b[?1;2c", "\x1b[M", "\xff", "\x1b[1;2 q"}) {
+  for (std::string bytes : {"\x1b[23~", "\x1b[24~", "\x1b[200~", "\x1b[?1;2c", "\x1b[M", "\xff",
+                            "\x1b[1;2 q", "\x1b[23$", "\x1b[4;2$y"}) {
     Decoded d = Decode(bytes, false);
     EXPECT_EQ(d.kind, Decoded::kNothing) << testing::PrintToString(bytes);
     EXPECT_EQ(d.length, bytes.size()) << testing::PrintToString(bytes);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "platform/keydecode.h"
 
@@ -92,7 +93,16 @@ class Parser {
       if (c == '\r') continue;
       if (c != '<') {
         if (c == 0xFF || c == 0) return Fault("the byte " + std::to_string(c) + " is no key");
-        AddKey(CharacterKey(c));
+        if (c < 0x80) {
+          AddKey(CharacterKey(c));
+          continue;
+        }
+        // The script is UTF-8 text: a character stands for its code page 437 byte.
+        Decoded decoded = Decode(std::string_view(line).substr(i), true);
+        if (decoded.kind != Decoded::kKey)
+          return Fault("a character that code page 437 has not (type it as <Key:C:0>)");
+        AddKey(decoded.key);
+        i += decoded.length - 1;
         continue;
       }
       std::size_t close = line.find('>', i + 1);

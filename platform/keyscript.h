@@ -2,8 +2,9 @@
 // in a readable notation, with marks for screen dumps, keys typed ahead and
 // pauses.
 //
-//   plain characters are typed as themselves; line breaks are ignored; a line
-//   whose first character is "#" is a comment;
+//   plain characters are typed as themselves (the text is UTF-8: a character
+//   of code page 437 types its byte); line breaks are ignored; a line whose
+//   first character is "#" is a comment;
 //   <Enter> <Esc> <F1> <Ctrl-Q> <Alt-X> ... named keys; <lt> types "<";
 //   <Key:C:S> a raw BIOS pair (character, scan code) in decimal;
 //   <Dump> or <Dump:NAME> dumps the screen when the program next waits or polls;

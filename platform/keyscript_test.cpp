@@ -26,6 +26,8 @@ TEST(KeyScript, CharactersNamedKeysCommentsAndLineBreaks) {
   std::vector<Key> expected = {{'a', 0x1E}, {'b', 0x30}, {' ', 57}, {'c', 0x2E}, {'#', 4},
                                {0x0D, 28},  {'<', 0x33}, {0, 59},   {0, 59}};
   EXPECT_EQ(Keys(script), expected);
+  // UTF-8 text types the code page 437 characters it shows.
+  EXPECT_EQ(Keys(Parse("é╔½")), (std::vector<Key>{{0x82, 0}, {0xC9, 0}, {0xAB, 0}}));
 }
 
 TEST(KeyScript, EveryNameOfTheNotation) {
@@ -85,6 +87,8 @@ TEST(KeyScript, FaultsNameTheLine) {
       {"<Key:1>", "no key"},
       {"<Dump:../x>", "no dump name"},
       {"\xff", "no key"},
+      {"a\xc3", "code page 437 has not"},
+      {"\xe2\x82\xac", "code page 437 has not"},  // the euro sign
   };
   for (const auto& [text, reason] : faults) {
     KeyScript script;

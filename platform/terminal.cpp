@@ -46,7 +46,8 @@ struct Hold {
   bool handlers = false;
   bool finished = false;  // the exit work is done
   bool tooSmall = false;
-  bool shapes = false;  // DECSCUSR understood
+  bool noticeShown = false;  // the notice of a terminal made too small is on it
+  bool shapes = false;       // DECSCUSR understood
   termios original{};
   std::string teletype;  // what was written by teletype, for a program without a session
   std::string lastDump;  // the screen of the last "last" dump
@@ -86,18 +87,22 @@ void Send(const std::string& bytes) {
 }
 
 void OnFatalSignal(int signo, siginfo_t* info, void* context) {
+  const struct sigaction& old = previous[signo];
+  // A signal the program was started to ignore ends nothing: the terminal stays
+  // as it is (a fault still ends the program).
+  bool ignored = !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN;
+  bool fault = signo == SIGSEGV || signo == SIGBUS || signo == SIGFPE || signo == SIGABRT;
+  if (ignored && !fault) return;
   if (rawForSignals || screenForSignals) WriteAll(STDOUT_FILENO, restoreBytes, restoreLength);
   if (rawForSignals) tcsetattr(STDIN_FILENO, TCSADRAIN, &originalForSignals);
   rawForSignals = 0;
   screenForSignals = 0;
   // The program's own handler (the launcher's, a sanitizer's) goes on.
-  const struct sigaction& old = previous[signo];
   if (old.sa_flags & SA_SIGINFO) {
     old.sa_sigaction(signo, info, context);
     return;
   }
-  if (old.sa_handler == SIG_IGN) return;
-  if (old.sa_handler != SIG_DFL) {
+  if (old.sa_handler != SIG_DFL && !ignored) {
     old.sa_handler(signo);
     return;
   }
@@ -176,8 +181,9 @@ void PrintTeletype() {
     else
       out += Glyph(u);
   }
-  if (out.back() != '\n') out += '\n';
   hold.teletype.clear();
+  if (out.empty()) return;
+  if (out.back() != '\n') out += '\n';
   std::fwrite(out.data(), 1, out.size(), stdout);
   std::fflush(stdout);
 }
@@ -192,10 +198,16 @@ void PrintTeletype() {
   std::exit(1);
 }
 
+bool TooSmall(int rows, int columns) {
+  return rows < kMinimumRows || columns < kMinimumColumns;
+}
+
+// A program of a running session goes on in a terminal made smaller meanwhile
+// (the launcher refused a small one at the start): it shows the notice instead.
 void CheckSize(TerminalRecord& record) {
   int rows = kMinimumRows, columns = kMinimumColumns;
   TerminalSize(rows, columns);
-  if (rows < kMinimumRows || columns < kMinimumColumns) RefuseSmallTerminal(rows, columns);
+  if (TooSmall(rows, columns) && !(InSession() && record.rows)) RefuseSmallTerminal(rows, columns);
   if (record.rows != rows || record.columns != columns) record.shown.valid = 0;
   record.rows = static_cast<uint16_t>(rows);
   record.columns = static_cast<uint16_t>(columns);
@@ -233,7 +245,15 @@ termios RawModes() {
 void KeepRaw() {
   termios now{};
   if (!rawForSignals) {
+    // A signal put the terminal back and the program's handler went on: the
+    // terminal is taken over anew, the alternate screen too, and all repainted.
     hold.raw = false;
+    if (!screenForSignals) hold.ownsScreen = false;
+    Shown& shown = Record().shown;
+    shown.valid = 0;
+    shown.cursorRow = shown.cursorColumn = -1;
+    shown.cursorVisible = 1;
+    shown.cursorShape = 0;
   } else if (tcgetattr(STDIN_FILENO, &now) == 0 && (now.c_lflag & (ICANON | ECHO | ISIG))) {
     termios raw = RawModes();
     tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
@@ -265,10 +285,24 @@ uint8_t* VideoPage() {
   return Memory() + VideoAddress();
 }
 
+// A terminal made smaller than the screen while a program runs: a notice in
+// place of the screen until it is large enough again, then the whole screen.
+void ShowTooSmall(TerminalRecord& record, int rows, int columns) {
+  record.shown.valid = 0;
+  if (hold.noticeShown) return;
+  hold.noticeShown = true;
+  Send("\x1b[0m\x1b[2J\x1b[1;1HThe terminal has " + std::to_string(columns) + " columns and " +
+       std::to_string(rows) + " rows;\r\nKestrane needs at least " +
+       std::to_string(kMinimumColumns) + " columns and " + std::to_string(kMinimumRows) +
+       " rows.\r\nPlease make it larger.");
+  record.shown.cursorRow = record.shown.cursorColumn = -1;
+}
+
 void Render() {
   TerminalRecord& record = Record();
   if (resized) {
     resized = 0;
+    hold.noticeShown = false;
     int rows = 0, columns = 0;
     if (TerminalSize(rows, columns)) {
       record.rows = static_cast<uint16_t>(rows);
@@ -278,6 +312,10 @@ void Render() {
   }
   int rows = record.rows ? record.rows : kMinimumRows;
   int columns = record.columns ? record.columns : kMinimumColumns;
+  if (TooSmall(rows, columns)) {
+    ShowTooSmall(record, rows, columns);
+    return;
+  }
   bool mono = VideoMode() == 7;
   int row = 0, column = 0;
   GetCursorPosition(row, column);
@@ -321,7 +359,8 @@ void AtExit() {
   if (Headless()) {
     std::string page(reinterpret_cast<const char*>(VideoPage()), kScreenBytes);
     if (page != hold.lastDump) DumpScreen("last");
-  } else if (!hold.tooSmall && (hold.raw || (InSession() && Live()))) {
+  } else if (!hold.tooSmall && !(hold.raw && !rawForSignals) &&
+             (hold.raw || (InSession() && Live()))) {  // (a signal has put it back already)
     Render();
     Release(true);
   } else {

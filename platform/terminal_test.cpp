@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/keydecode.h"
 #include "platform/render.h"
 #include "platform/session.h"
 
@@ -128,6 +130,34 @@ TEST_F(Headless, EveryExitDumpsTheLastScreen) {
   EXPECT_EQ(ReadAll(dir_ / "events"), "screen last\n");
 }
 
+// What a program without a session leaves on its standard output at the end.
+std::string OutputAtExit(const std::function<void()>& run) {
+  int out[2];
+  if (pipe(out) != 0) return "(no pipe)";
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    for (const char* name : {"KST_KEYS", "KST_SCREENS", "KST_EVENTS", kMemoryVariable})
+      unsetenv(name);
+    run();
+    std::exit(0);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  waitpid(child, nullptr, 0);
+  return text;
+}
+
+TEST(TeletypeAtExit, TheLinesWrittenArePrinted) {
+  EXPECT_EQ(OutputAtExit([] { Teletype("one\r\ntwo"); }), "one\ntwo\n");
+  EXPECT_EQ(OutputAtExit([] { Teletype("\a\r"); }), "");  // a bell alone prints no line
+}
+
 // --- a real terminal ------------------------------------------------------------
 
 fs::path Program() {
@@ -189,7 +219,8 @@ struct Model {
 
 class Terminal {
  public:
-  Terminal(const std::vector<std::string>& arguments, int rows, int columns) {
+  Terminal(const std::vector<std::string>& arguments, int rows, int columns,
+           const std::function<void()>& inChild = {}) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
@@ -198,6 +229,7 @@ class Terminal {
       for (const char* name : {"KST_KEYS", "KST_SCREENS", "KST_EVENTS", kMemoryVariable})
         unsetenv(name);
       setenv("TERM", "xterm", 1);
+      if (inChild) inChild();
       std::vector<char*> argv;
       std::string program = Program().string();
       argv.push_back(program.data());
@@ -267,6 +299,17 @@ class Terminal {
     if (tcgetattr(slave_, &modes) != 0) return false;
     return (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO) && (modes.c_lflag & ISIG) &&
            (modes.c_iflag & ICRNL);
+  }
+  void Resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
+  // The terminal's window closes: the program's terminal is hung up.
+  void Close() {
+    close(master_);
+    master_ = -1;
   }
   const std::string& Output() const { return output_; }
   pid_t Pid() const { return pid_; }
@@ -432,6 +475,38 @@ TEST_F(RealTerminal, TerminalSequencesDecodeToBiosKeys) {
   EXPECT_EQ(KeyOf(terminal, ""), "27 1");
 }
 
+TEST_F(RealTerminal, APasteOfThousandsOfBytesIsTypedWhole) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  std::string paste;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 97 == 0) {
+      paste += "\x1b[A";  // sequences too, some of them cut by the reads
+      expected.push_back("0 72");
+    }
+    auto c = static_cast<uint8_t>("abcdeghijklmnort"[i % 16]);  // none of the program's own
+    paste += static_cast<char>(c);
+    kbd::Key key = kbd::CharacterKey(c);
+    expected.push_back(std::to_string(key.character) + " " + std::to_string(key.scan));
+  }
+  terminal.Type(paste);
+  auto end = std::chrono::steady_clock::now() + 10s;
+  while (Reports().size() < expected.size() && std::chrono::steady_clock::now() < end)
+    terminal.ReadQuiet(5ms);
+  EXPECT_EQ(Reports(), expected);
+  EXPECT_EQ(terminal.Output().find('\a'), std::string::npos);  // no full-buffer beep
+}
+
+TEST_F(RealTerminal, AFlushDropsEveryKeyThatHasArrived) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  EXPECT_EQ(KeyOf(terminal, "f" + std::string(40, 'a')), "102 33");  // more than the buffer holds
+  terminal.ReadQuiet();
+  EXPECT_EQ(KeyOf(terminal, "d"), "100 32");
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"102 33", "100 32"}));
+}
+
 TEST_F(RealTerminal, TheTerminalIsPutBackAtTheEnd) {
   Terminal terminal({report_.string()}, 25, 80);
   ASSERT_TRUE(terminal.ReadUntil(Rendered));
@@ -462,6 +537,48 @@ TEST_F(RealTerminal, ASignalPutsTheTerminalBack) {
   }
 }
 
+TEST_F(RealTerminal, AnIgnoredSignalLeavesTheTerminalAsItIs) {
+  Terminal terminal({report_.string()}, 25, 80, [] { signal(SIGINT, SIG_IGN); });
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  terminal.ReadQuiet();
+  std::size_t start = terminal.Output().size();
+  kill(terminal.Pid(), SIGINT);
+  EXPECT_EQ(KeyOf(terminal, "a"), "97 30");
+  EXPECT_FALSE(terminal.Cooked());
+  EXPECT_EQ(terminal.Output().find("\x1b[?1049l", start), std::string::npos);
+}
+
+TEST_F(RealTerminal, AfterASignalThatTheProgramHandlesTheTerminalIsTakenAgain) {
+  Terminal terminal({report_.string()}, 25, 80, [] { setenv("KTSCREEN_CATCH_INT", "1", 1); });
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  terminal.ReadQuiet();
+  std::size_t start = terminal.Output().size();
+  kill(terminal.Pid(), SIGINT);
+  ASSERT_TRUE(terminal.ReadUntil([&](const std::string& out) {
+    std::size_t back = out.find("\x1b[?1049h", start);
+    return back != std::string::npos && out.find("\x1b[22;6H", back) != std::string::npos;
+  })) << testing::PrintToString(terminal.Output().substr(start));
+  EXPECT_FALSE(terminal.Cooked());
+  EXPECT_EQ(KeyOf(terminal, "a"), "97 30");
+  std::string after = terminal.Output().substr(terminal.Output().find("\x1b[?1049h", start));
+  Model model;
+  model.Feed(after);
+  EXPECT_EQ(model.printed, 2000);
+  EXPECT_EQ(model.cells[0][0].glyph, "K");
+}
+
+TEST_F(RealTerminal, AHungUpTerminalEndsAPollingProgram) {
+  // SIGHUP ignored, as under nohup: the program itself must notice.
+  Terminal terminal({report_.string()}, 25, 80, [] { signal(SIGHUP, SIG_IGN); });
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  EXPECT_EQ(KeyOf(terminal, "p"), "112 25");
+  std::this_thread::sleep_for(50ms);
+  terminal.Close();
+  int status = terminal.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 TEST_F(RealTerminal, ASmallTerminalIsRefused) {
   Terminal terminal({report_.string()}, 24, 79);
   int status = terminal.WaitExit();
@@ -472,6 +589,54 @@ TEST_F(RealTerminal, ASmallTerminalIsRefused) {
             std::string::npos)
       << terminal.Output();
   EXPECT_TRUE(terminal.Cooked());
+}
+
+TEST_F(RealTerminal, ATerminalMadeSmallerShowsANoticeUntilItIsLargeAgain) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  terminal.ReadQuiet();
+  std::size_t start = terminal.Output().size();
+  terminal.Resize(20, 60);
+  ASSERT_TRUE(terminal.ReadUntil([&](const std::string& out) {
+    return out.find("Kestrane needs at least 80 columns and 25 rows.", start) != std::string::npos;
+  })) << testing::PrintToString(terminal.Output().substr(start));
+  EXPECT_NE(terminal.Output().find("The terminal has 60 columns and 20 rows;", start),
+            std::string::npos);
+  EXPECT_EQ(KeyOf(terminal, "x"), "120 45");  // the program goes on meanwhile
+  terminal.ReadQuiet();
+  EXPECT_EQ(terminal.Output().find("KTSCREEN", start), std::string::npos);
+  start = terminal.Output().size();
+  terminal.Resize(25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(
+      [&](const std::string& out) { return out.find("\x1b[22;6H", start) != std::string::npos; }));
+  Model model;
+  model.Feed(terminal.Output().substr(start));
+  EXPECT_EQ(model.printed, 2000);
+  EXPECT_EQ(model.cells[0][0].glyph, "K");
+  EXPECT_EQ(model.cells[23][39].glyph, "X");
+}
+
+TEST_F(RealTerminal, InASessionATerminalMadeSmallerMeanwhileGetsTheNotice) {
+  fs::path memory = report_.string() + ".memory";
+  std::string error;
+  ASSERT_TRUE(CreateSession(memory.string(), error)) << error;
+  auto inSession = [&] { setenv(kMemoryVariable, memory.c_str(), 1); };
+  {
+    Terminal first({report_.string()}, 25, 80, inSession);  // the session's terminal, accepted
+    ASSERT_TRUE(first.ReadUntil(Rendered));
+    first.Type("q");
+    ASSERT_EQ(first.WaitExit(), 0);
+  }
+  Terminal next({report_.string()}, 24, 79, inSession);
+  EXPECT_TRUE(next.ReadUntil([](const std::string& out) {
+    return out.find("The terminal has 79 columns and 24 rows;\r\nKestrane needs") !=
+           std::string::npos;
+  })) << testing::PrintToString(next.Output());
+  EXPECT_EQ(KeyOf(next, "a"), "97 30");
+  next.Type("q");
+  EXPECT_EQ(next.WaitExit(), 0);
+  DetachSession();
+  fs::remove(memory);
 }
 
 TEST_F(RealTerminal, WithoutATerminalTheTeletypeLinesArePrinted) {

@@ -3,10 +3,15 @@
 // 1-16), then waits for keys and appends "CHARACTER SCAN" to the report file for
 // each, both in decimal. "x" changes one cell (row 24, column 40, "X" in 0x4E);
 // "s" hands the terminal to a stand-in child, which clears it, and takes it back;
-// "q" ends the program.
+// "p" polls for the next key without waiting, as a ticking clock does; "f"
+// flushes the keys typed ahead;
+// "q" ends the program. With KTSCREEN_CATCH_INT set it has a SIGINT handler of
+// its own and goes on after the signal.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/keyboard.h"
@@ -35,6 +40,7 @@ void PaintTestScreen(uint8_t* page) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::getenv("KTSCREEN_CATCH_INT")) signal(SIGINT, [](int) {});
   std::FILE* report = argc > 1 ? std::fopen(argv[1], "a") : nullptr;
   plat::term::Teletype("ktscreen ready\r\n");
   uint8_t* page = plat::Memory() + plat::term::VideoAddress();
@@ -58,6 +64,12 @@ int main(int argc, char** argv) {
       if (write(STDOUT_FILENO, child, sizeof child - 1) < 0) return 1;
       plat::term::Resume();
     }
+    if (key.character == 'p') {
+      plat::kbd::Key next;
+      while (!plat::kbd::Peek(next)) {
+      }
+    }
+    if (key.character == 'f') plat::kbd::Flush();
     if (key.character == 'q') break;
   }
   if (report) std::fclose(report);
