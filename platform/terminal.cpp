@@ -403,7 +403,10 @@ bool Headless() {
 }
 
 bool Live() {
-  return !Headless() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  // Asked once: a terminal that has hung up no longer answers as one, and the
+  // program must then still read its end from it.
+  static const bool onTerminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  return !Headless() && onTerminal;
 }
 
 void Refresh() {
