@@ -28,6 +28,16 @@
 namespace plat::term {
 namespace {
 
+// Everything a pipe gives until its writer ends; the pipe is closed after.
+std::string ReadToEnd(int fd) {
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -144,11 +154,7 @@ std::string OutputAtExit(const std::function<void()>& run) {
     std::exit(0);
   }
   close(out[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
+  std::string text = ReadToEnd(out[0]);
   waitpid(child, nullptr, 0);
   return text;
 }
@@ -654,11 +660,7 @@ TEST_F(RealTerminal, WithoutATerminalTheTeletypeLinesArePrinted) {
     _exit(127);
   }
   close(out[1]);
-  std::string text;
-  char buffer[512];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
+  std::string text = ReadToEnd(out[0]);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
