@@ -1,5 +1,5 @@
 // The launcher's services. The launcher writes the service words of the
-// environment block (block offsets 0x204-0x230); each word is the offset, in
+// environment block (its service table); each word is the offset, in
 // the block's segment, of one routine below. The run-time module's stubs read
 // the word from the block and hand it to the dispatch function of the service:
 // a word that names no routine of that service does nothing (a status output
@@ -17,21 +17,23 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
 
 namespace plat::services {
 
 // The service words, as offsets from the block start.
 namespace slot {
-constexpr uint16_t kGetHelpContext = 0x204;
-constexpr uint16_t kCopyFile = 0x208;
-constexpr uint16_t kInvokeRecordManager = 0x210;
-constexpr uint16_t kService218 = 0x218;
-constexpr uint16_t kService21A = 0x21A;
-constexpr uint16_t kSetHelpContext = 0x222;
-constexpr uint16_t kRunLauncherCommand = 0x224;
-constexpr uint16_t kHookPointer = 0x22C;  // offset in the block's segment of the hook's far pointer
-constexpr uint16_t kNotifyLauncher = 0x230;
+constexpr uint16_t kGetHelpContext = block::kServiceGetHelpContext.offset;
+constexpr uint16_t kCopyFile = block::kServiceCopyFile.offset;
+constexpr uint16_t kInvokeRecordManager = block::kServiceRecordManager.offset;
+constexpr uint16_t kService218 = block::kService218.offset;
+constexpr uint16_t kService21A = block::kService21A.offset;
+constexpr uint16_t kSetHelpContext = block::kServiceSetHelpContext.offset;
+constexpr uint16_t kRunLauncherCommand = block::kServiceRunCommand.offset;
+// The offset in the block's segment of the hook's far pointer.
+constexpr uint16_t kHookPointer = block::kHookPointer.offset;
+constexpr uint16_t kNotifyLauncher = block::kServiceNotify.offset;
 }  // namespace slot
 
 // The launcher's routines: their offsets in the block's segment.
@@ -52,7 +54,7 @@ constexpr int16_t kCopyRefused = 5;
 
 // The launcher, once the BIOS words 0040:00F2/F4 name the block: writes every
 // service word, the hook's far pointer (at layout::kHookPointerOffset, named by
-// the word at block + 0x22C) and clears the services' own state.
+// the hook-pointer word of the block) and clears the services' own state.
 void WriteServiceTable();
 
 // Dispatch by routine offset; false when the offset names no routine of the

@@ -23,20 +23,23 @@ constexpr uint32_t Linear(uint16_t segment, uint16_t offset) {
 
 // BIOS data area and the inter-application area.
 namespace bios {
+constexpr uint32_t kDataSegmentBase = 0x400;  // offsets in segment 0x40 are from here
 constexpr uint32_t kKeyboardHead = 0x41A;     // word: offset in segment 0x40
 constexpr uint32_t kKeyboardTail = 0x41C;     // word
 constexpr uint32_t kKeyboardBuffer = 0x41E;   // 16 words: character, then scan code
 constexpr uint32_t kKeyboardBufferEnd = 0x43E;
-constexpr uint32_t kVideoMode = 0x449;        // byte: 3 colour text, 7 monochrome
-constexpr uint32_t kScreenColumns = 0x44A;    // word
-constexpr uint32_t kCursorPosition = 0x450;   // page 0: column byte, row byte (from 0)
-constexpr uint32_t kCursorEndLine = 0x460;    // byte
-constexpr uint32_t kCursorStartLine = 0x461;  // byte; bit 5 set hides the cursor
+constexpr uint32_t kKeyboardBufferStart = 0x480;  // word: where the buffer starts, in segment 0x40
+constexpr uint32_t kKeyboardBufferLimit = 0x482;  // word: where it ends
+constexpr uint32_t kVideoMode = 0x449;            // byte: 3 colour text, 7 monochrome
+constexpr uint32_t kScreenColumns = 0x44A;        // word
+constexpr uint32_t kCursorPosition = 0x450;       // page 0: column byte, row byte (from 0)
+constexpr uint32_t kCursorEndLine = 0x460;        // byte
+constexpr uint32_t kCursorStartLine = 0x461;      // byte; bit 5 set hides the cursor
 constexpr uint32_t kActivePage = 0x462;
-constexpr uint32_t kSignature = 0x4F1;        // 0x11 while the launcher is resident
-constexpr uint32_t kBlockOffset = 0x4F2;      // word
-constexpr uint32_t kBlockSegment = 0x4F4;     // word
-constexpr uint32_t kHookFlag = 0x4F6;         // 0x12: post-command hook offered
+constexpr uint32_t kSignature = 0x4F1;     // 0x11 while the launcher is resident
+constexpr uint32_t kBlockOffset = 0x4F2;   // word
+constexpr uint32_t kBlockSegment = 0x4F4;  // word
+constexpr uint32_t kHookFlag = 0x4F6;      // 0x12: post-command hook offered
 constexpr uint8_t kSignatureValue = 0x11;
 constexpr uint8_t kHookFlagValue = 0x12;
 }  // namespace bios
@@ -47,8 +50,7 @@ constexpr uint8_t kHookFlagValue = 0x12;
 namespace layout {
 constexpr uint16_t kBlockSegment = 0x9000;
 constexpr uint16_t kBlockOffset = 0x0010;
-constexpr uint16_t kMacroAreaOffset = 0x0300;   // relative to the block start
-constexpr uint16_t kMacroAreaSize = 0x04BD;
+constexpr uint16_t kMacroAreaOffset = 0x0300;    // relative to the block start
 constexpr uint16_t kHookPointerOffset = 0x0800;  // in the block's segment
 constexpr uint16_t kServiceBase = 0xFE00;        // service routine offsets in the block's segment
 constexpr uint16_t kMasterEnvSegment = 0x8000;
@@ -86,7 +88,9 @@ PlatformArea& Area();
 // True when this process runs in a launcher's session.
 bool InSession();
 
-inline uint8_t& Byte(uint32_t linear) { return Memory()[linear & (kConventionalSize - 1)]; }
+inline uint8_t& Byte(uint32_t linear) {
+  return Memory()[linear & (kConventionalSize - 1)];
+}
 uint16_t PeekWord(uint32_t linear);
 void PokeWord(uint32_t linear, uint16_t value);
 

@@ -1,5 +1,6 @@
 #include "runtime/colours.h"
 
+#include "platform/block_layout.h"
 #include "runtime/console.h"
 #include "runtime/envblock.h"
 
@@ -8,7 +9,10 @@ namespace {
 
 ColourScheme scheme;
 
-Int BlockByte(Int offset) {
+namespace block = plat::block;
+
+Int BlockByte(const block::Field& field) {
+  Int offset = static_cast<Int>(field.offset);
   return EnvPeekByte(offset);
 }
 
@@ -20,21 +24,21 @@ void Pair(Int foreground, Int background) {
 
 void LoadColourScheme() {
   ColourScheme loaded;
-  loaded.normalForeground = BlockByte(0x0D);
-  loaded.normalBackground = BlockByte(0x0E);
+  loaded.normalForeground = BlockByte(block::kNormalForeground);
+  loaded.normalBackground = BlockByte(block::kNormalBackground);
   if (loaded.normalForeground == 0 && loaded.normalBackground == 0) {
     scheme = ColourScheme{};
     return;
   }
-  loaded.border = BlockByte(0x0F);
-  loaded.highForeground = BlockByte(0x10);
-  loaded.flashForeground = BlockByte(0x11);
-  loaded.flashInverseForeground = BlockByte(0x12);
-  loaded.underlineForeground = BlockByte(0x13);
-  loaded.helpForeground = BlockByte(0x56);
-  loaded.helpBackground = BlockByte(0x57);
-  loaded.zoomForeground = BlockByte(0x58);
-  loaded.zoomBackground = BlockByte(0x59);
+  loaded.border = BlockByte(block::kBorder);
+  loaded.highForeground = BlockByte(block::kHighForeground);
+  loaded.flashForeground = BlockByte(block::kFlashForeground);
+  loaded.flashInverseForeground = BlockByte(block::kFlashInverseForeground);
+  loaded.underlineForeground = BlockByte(block::kUnderlineForeground);
+  loaded.helpForeground = BlockByte(block::kHelpForeground);
+  loaded.helpBackground = BlockByte(block::kHelpBackground);
+  loaded.zoomForeground = BlockByte(block::kZoomForeground);
+  loaded.zoomBackground = BlockByte(block::kZoomBackground);
   scheme = loaded;
 }
 
@@ -77,7 +81,7 @@ void ColourZoomReverse() {
 }
 
 void SetShadowAttribute() {
-  Int attribute = BlockByte(0x1F7);
+  Int attribute = BlockByte(block::kShadowAttribute);
   SetAttribute(attribute);
 }
 

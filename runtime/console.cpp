@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
 #include "runtime/envblock.h"
@@ -48,7 +49,7 @@ void VideoSetUp() {
     console.retraceWait = 0;
   } else {
     console.videoSegment = plat::layout::kColourVideoSegment;
-    Int flagOffset = 0x63;
+    Int flagOffset = plat::block::kRetrace.offset;
     console.retraceWait = static_cast<uint8_t>(EnvPeekByte(flagOffset));
   }
 }

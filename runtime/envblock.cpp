@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
 
 namespace rtm {
@@ -84,7 +85,7 @@ void EnvPeekInto(Int& offset, Text& text) {
 }
 
 void GetSystemDirectory(Text& text) {
-  Int offset = 0x1A4, n = 28;
+  Int offset = plat::block::kSystemDirectory.offset, n = plat::block::kSystemDirectory.width;
   text = EnvPeekText(offset, n);
 }
 

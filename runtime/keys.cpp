@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/block_layout.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
@@ -14,7 +15,8 @@
 namespace rtm {
 namespace {
 
-constexpr Int kHotKey1Command = 0x70, kHotKey2Command = 0x90;
+constexpr Int kHotKey1Command = plat::block::kHotKey1Command.offset,
+              kHotKey2Command = plat::block::kHotKey2Command.offset;
 constexpr uint8_t kCursorHidden = 0x20;
 
 struct KeyReader {

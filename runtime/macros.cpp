@@ -15,7 +15,7 @@ namespace {
 
 using namespace macro;
 
-constexpr int kAreaOffsetWord = 0x1F8;
+constexpr int kAreaOffsetWord = plat::block::kMacroAreaOffset.offset;
 constexpr int kLongestDelay = 32767;
 constexpr char kShowDelayMark = '\xFF';
 // A key field of three bytes 255 holds no key.
@@ -96,7 +96,7 @@ int BufferWord(int field) {
 }
 
 void SetState(int state) {
-  SetAreaByte(kState, state);
+  SetAreaByte(kState.offset, state);
 }
 
 // --- texts ---------------------------------------------------------------------
@@ -202,29 +202,29 @@ void LoadMacroSettings() {
   Int areaWord = kAreaOffsetWord;
   s.area = static_cast<uint16_t>(EnvPeekWord(areaWord));
   int blockOffset = plat::PeekWord(plat::bios::kBlockOffset);
-  s.valid = s.area >= kFirstAreaOffset && s.area + kAreaSize <= 0x7FFF &&
-            blockOffset + s.area + kAreaSize <= 0x10000;
+  s.valid = s.area >= kFirstAreaOffset && s.area + kSize <= 0x7FFF &&
+            blockOffset + s.area + kSize <= 0x10000;
   if (!s.valid) return;
-  s.width = AreaWord(kStatusWidth);
-  s.row = AreaWord(kStatusRow);
-  s.column = AreaWord(kStatusColumn);
-  s.attribute1 = AreaWord(kStatusAttribute1);
-  s.attribute2 = AreaWord(kStatusAttribute2);
-  s.delay = AreaWord(kDelay);
-  s.capacity = std::min(AreaUnsigned(kCapacity), kBufferSize);
-  s.speedKeys = AreaFixed(kSpeedKeys, 6);
-  s.pauseKeys = AreaFixed(kPauseKeys, 15);
-  s.recordStopKey = AreaFixed(kRecordStopKey, 3);
-  s.playStopKey = AreaFixed(kPlayStopKey, 3);
-  s.pauseMessage = AreaText(kPauseMessage, kMessageLength);
-  s.recordMessage = AreaText(kRecordMessage, kMessageLength);
-  s.playMessage = AreaText(kPlayMessage, kMessageLength);
+  s.width = AreaWord(kStatusWidth.offset);
+  s.row = AreaWord(kStatusRow.offset);
+  s.column = AreaWord(kStatusColumn.offset);
+  s.attribute1 = AreaWord(kStatusAttribute1.offset);
+  s.attribute2 = AreaWord(kStatusAttribute2.offset);
+  s.delay = AreaWord(kDelay.offset);
+  s.capacity = std::min(AreaUnsigned(kCapacity.offset), kBufferSize);
+  s.speedKeys = AreaFixed(kSpeedKeys.offset, kSpeedKeys.width);
+  s.pauseKeys = AreaFixed(kPauseKeys.offset, kPauseKeys.width);
+  s.recordStopKey = AreaFixed(kRecordStopKey.offset, kRecordStopKey.width);
+  s.playStopKey = AreaFixed(kPlayStopKey.offset, kPlayStopKey.width);
+  s.pauseMessage = AreaText(kPauseMessage.offset, kPauseMessage.width);
+  s.recordMessage = AreaText(kRecordMessage.offset, kRecordMessage.width);
+  s.playMessage = AreaText(kPlayMessage.offset, kPlayMessage.width);
   s.showDelay = !s.playMessage.empty() && s.playMessage.back() == kShowDelayMark;
   if (s.showDelay) s.playMessage.pop_back();
 }
 
 Int MacroState() {
-  return Settings().valid ? static_cast<Int>(AreaByte(kState)) : kMacroIdle;
+  return Settings().valid ? static_cast<Int>(AreaByte(kState.offset)) : kMacroIdle;
 }
 
 Int GetSetMacroState(Int& state) {
@@ -238,35 +238,35 @@ void MacroPause() {
 }
 
 void MacroSetPauseAllowed(Int& flag) {
-  if (Settings().valid) SetAreaWord(kPauseAllowed, flag);
+  if (Settings().valid) SetAreaWord(kPauseAllowed.offset, flag);
 }
 
 void MacroSetDelay(Int& tenths) {
   if (!Settings().valid) return;
   Settings().delay = tenths;
-  SetAreaWord(kDelay, tenths);
+  SetAreaWord(kDelay.offset, tenths);
 }
 
 void MacroSetSpeedKeys(Text& slower, Text& faster) {
   if (!Settings().valid) return;
-  StoreText(kSpeedKeys, 6, ThreeBytes(slower) + ThreeBytes(faster));
+  StoreText(kSpeedKeys.offset, kSpeedKeys.width, ThreeBytes(slower) + ThreeBytes(faster));
   LoadMacroSettings();
 }
 
 void MacroSetPauseKeys(Text& message, Text& keys) {
   if (!Settings().valid) return;
-  StoreText(kPauseKeys, 15, keys);
-  StoreText(kPauseMessage, kMessageLength, message);
+  StoreText(kPauseKeys.offset, kPauseKeys.width, keys);
+  StoreText(kPauseMessage.offset, kPauseMessage.width, message);
   LoadMacroSettings();
 }
 
 void MacroSetStatusLayout(Int& row, Int& column, Int& width, Int& attribute1, Int& attribute2) {
   if (!Settings().valid) return;
-  SetAreaWord(kStatusRow, row);
-  SetAreaWord(kStatusColumn, column);
-  SetAreaWord(kStatusWidth, width);
-  SetAreaWord(kStatusAttribute1, attribute1);
-  SetAreaWord(kStatusAttribute2, attribute2);
+  SetAreaWord(kStatusRow.offset, row);
+  SetAreaWord(kStatusColumn.offset, column);
+  SetAreaWord(kStatusWidth.offset, width);
+  SetAreaWord(kStatusAttribute1.offset, attribute1);
+  SetAreaWord(kStatusAttribute2.offset, attribute2);
   LoadMacroSettings();
 }
 
@@ -277,14 +277,14 @@ void MacroSetStatusPos(Int& row, Int& column) {
 
 void MacroSetPlayMessage(Text& message, Text& playStopKey) {
   if (!Settings().valid) return;
-  StoreText(kPlayStopKey, 3, playStopKey);
-  StoreText(kPlayMessage, kMessageLength, message);
+  StoreText(kPlayStopKey.offset, kPlayStopKey.width, playStopKey);
+  StoreText(kPlayMessage.offset, kPlayMessage.width, message);
 }
 
 void MacroSetRecordMessage(Text& message, Text& recordStopKey) {
   if (!Settings().valid) return;
-  StoreText(kRecordStopKey, 3, recordStopKey);
-  StoreText(kRecordMessage, kMessageLength, message);
+  StoreText(kRecordStopKey.offset, kRecordStopKey.width, recordStopKey);
+  StoreText(kRecordMessage.offset, kRecordMessage.width, message);
 }
 
 void ShowMacroStatus(Text& text) {
@@ -297,16 +297,16 @@ void ShowMacroStatus(Text& text) {
 }
 
 void ShowRecordStatus() {
-  if (Settings().valid) Status(Settings().recordMessage + ":" + Str(BufferWord(kCount)));
+  if (Settings().valid) Status(Settings().recordMessage + ":" + Str(BufferWord(kCount.offset)));
 }
 
 void MacroRecordStart(Text& fileName, Int& kind) {
   if (!Settings().valid) return;
   SetState(kMacroRecording);
-  StoreText(kName, 12, fileName);
-  SetAreaByte(kKind, kind);
-  SetAreaWord(kPlayPosition, 0);
-  SetAreaWord(kCount, 0);
+  StoreText(kFileName.offset, kFileName.width, fileName);
+  SetAreaByte(kKind.offset, kind);
+  SetAreaWord(kPlayPosition.offset, 0);
+  SetAreaWord(kCount.offset, 0);
 }
 
 void MacroPlayKeys(Text& keys) {
@@ -316,19 +316,19 @@ void MacroPlayKeys(Text& keys) {
     return;
   }
   SetState(kMacroPlaying);
-  SetAreaWord(kPlayPosition, 0);
-  SetAreaWord(kCount, static_cast<int>(keys.size()));
-  StoreText(kKeyBuffer, static_cast<int>(keys.size()), keys);
-  SetAreaWord(kPauseAllowed, 0);
+  SetAreaWord(kPlayPosition.offset, 0);
+  SetAreaWord(kCount.offset, static_cast<int>(keys.size()));
+  StoreText(kKeyBuffer.offset, static_cast<int>(keys.size()), keys);
+  SetAreaWord(kPauseAllowed.offset, 0);
 }
 
 void MacroSave() {
   if (MacroState() != kMacroRecording) return;
   SetState(kMacroIdle);
   Status("Saving Macro");
-  Text name = AreaText(kName, 12);
-  int kind = AreaByte(kKind);
-  Text keys = AreaFixed(kKeyBuffer, BufferWord(kCount));
+  Text name = AreaText(kFileName.offset, kFileName.width);
+  int kind = AreaByte(kKind.offset);
+  Text keys = AreaFixed(kKeyBuffer.offset, BufferWord(kCount.offset));
   // A macro that did not reach its file must not look saved.
   if (!WriteMacroFile(name, kind, keys)) {
     WarningBeep();
@@ -351,11 +351,11 @@ void MacroRecordKey(Text& key) {
     key.clear();
     return;
   }
-  int count = AreaUnsigned(kCount);
+  int count = AreaUnsigned(kCount.offset);
   int length = static_cast<int>(key.size());
   if (count + length < s.capacity) {
-    StoreText(kKeyBuffer + count, length, key);
-    SetAreaWord(kCount, count + length);
+    StoreText(kKeyBuffer.offset + count, length, key);
+    SetAreaWord(kCount.offset, count + length);
     ShowRecordStatus();
     return;
   }
@@ -380,15 +380,15 @@ void MacroSpeedKey(const Text& key) {
 
 Text MacroNextKey() {
   MacroSettings& s = Settings();
-  int position = BufferWord(kPlayPosition);
-  int left = std::min(AreaUnsigned(kCount), kBufferSize - position);
+  int position = BufferWord(kPlayPosition.offset);
+  int left = std::min(AreaUnsigned(kCount.offset), kBufferSize - position);
   if (MacroState() == kMacroPaused) {
     switch (AskPause(left)) {
       case PauseAnswer::kPlayOne:
         break;
       case PauseAnswer::kRecordFromHere:
-        SetAreaWord(kCount, position);
-        SetAreaWord(kPlayPosition, 0);
+        SetAreaWord(kCount.offset, position);
+        SetAreaWord(kPlayPosition.offset, 0);
         SetState(kMacroRecording);
         ShowRecordStatus();
         return {};
@@ -401,7 +401,7 @@ Text MacroNextKey() {
         return {};
     }
   }
-  bool pauseAllowed = AreaWord(kPauseAllowed) != 0;
+  bool pauseAllowed = AreaWord(kPauseAllowed.offset) != 0;
   for (Text typed;;) {
     ReadKeyNoWait(typed);
     if (typed.empty()) break;
@@ -422,11 +422,12 @@ Text MacroNextKey() {
     Int delay = s.delay;
     DelayTenths(delay);
   }
-  std::size_t length = AreaByte(kKeyBuffer + position) == 0 && position + 1 < kBufferSize ? 2 : 1;
-  Text key = AreaFixed(kKeyBuffer + position, static_cast<int>(length));
+  std::size_t length =
+      AreaByte(kKeyBuffer.offset + position) == 0 && position + 1 < kBufferSize ? 2 : 1;
+  Text key = AreaFixed(kKeyBuffer.offset + position, static_cast<int>(length));
   left -= static_cast<int>(length);
-  SetAreaWord(kPlayPosition, position + static_cast<int>(length));
-  SetAreaWord(kCount, std::max(left, 0));
+  SetAreaWord(kPlayPosition.offset, position + static_cast<int>(length));
+  SetAreaWord(kCount.offset, std::max(left, 0));
   if (left < 1) {
     MacroStop();
     Status("Play Finished");

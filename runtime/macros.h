@@ -5,28 +5,22 @@
 
 #include <cstddef>
 
+#include "platform/block_layout.h"
 #include "runtime/rtm_table.h"
 
 namespace rtm {
 
 // Macro states of the area's state byte.
-constexpr Int kMacroIdle = 0, kMacroPlaying = 1, kMacroRecording = 2, kMacroPaused = 3;
+constexpr Int kMacroIdle = plat::macro_area::kIdle, kMacroPlaying = plat::macro_area::kPlaying,
+              kMacroRecording = plat::macro_area::kRecording,
+              kMacroPaused = plat::macro_area::kPaused;
 // A second playing state, handled as kMacroPlaying (only a launcher could set it).
-constexpr Int kMacroPlayingToo = 4;
+constexpr Int kMacroPlayingToo = plat::macro_area::kPlayingToo;
 
-// The macro area's fields, from its start.
 namespace macro {
-constexpr int kName = 0x00, kKind = 0x0C, kState = 0x0D, kPlayPosition = 0x0E, kCount = 0x10,
-              kCapacity = 0x12, kDelay = 0x14, kStatusWidth = 0x16, kStatusRow = 0x18,
-              kStatusColumn = 0x1A, kPauseAllowed = 0x1C, kSpeedKeys = 0x20, kPauseMessage = 0x26,
-              kPauseKeys = 0x58, kKeyBuffer = 0x67, kRecordMessage = 0x44F, kRecordStopKey = 0x481,
-              kPlayMessage = 0x484, kPlayStopKey = 0x4B6, kStatusAttribute1 = 0x4B9,
-              kStatusAttribute2 = 0x4BB;
-constexpr int kAreaSize = 0x4BD;
-constexpr int kBufferSize = 1000;
-constexpr int kMessageLength = 50;
-// The macro area lies after the block's fixed fields (the service table ends at 0x231).
-constexpr int kFirstAreaOffset = 0x232;
+using namespace plat::macro_area;
+// The macro area lies after the block's fixed fields.
+constexpr int kFirstAreaOffset = plat::block::kFixedFieldsEnd;
 }  // namespace macro
 
 // The macro file: one record of 1050 bytes.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "platform/block_layout.h"
 #include "platform/clock.h"
 #include "runtime/colours.h"
 #include "runtime/console.h"
@@ -85,12 +86,12 @@ Text BasicNumber(double value) {
 }
 
 void WarningBeep() {
-  Beep(0x1EC, 0x1EE);
+  Beep(plat::block::kWarningFrequency.offset, plat::block::kWarningDuration.offset);
 }
 
 void ErrorBeep() {
-  Beep(0x1F2, 0x1F0);
-  Beep(0x1F4, 0x1F0);
+  Beep(plat::block::kErrorFirst.offset, plat::block::kErrorDuration.offset);
+  Beep(plat::block::kErrorSecond.offset, plat::block::kErrorDuration.offset);
   FlushKeys();
 }
 

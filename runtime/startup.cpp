@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
 #include "runtime/colours.h"
@@ -61,8 +62,8 @@ void StartupCheck(Real& offset, Real& segment) {
   segment = plat::PeekWord(plat::bios::kBlockSegment);
   Int unused1 = 0, unused2 = 0;
   InitEnvironment(unused1, unused2);
-  Int launcherMark = 0x1C0;
-  if (EnvPeekByte(launcherMark) == kStartedByLauncher) return;
+  Int launcherMark = plat::block::kStartedByLauncher.offset;
+  if (EnvPeekByte(launcherMark) == plat::block::kStartedByLauncherValue) return;
   Refuse(kNotDirect, false);
 }
 
@@ -81,15 +82,15 @@ void InitEnvironment(Int& /*a*/, Int& /*b*/) {
   GetEnvironmentPointer(offset, segment);
   LoadColourScheme();
   LoadMacroSettings();
-  Int startOffset = 0x14, endOffset = 0x15;
+  Int startOffset = plat::block::kCursorStart.offset, endOffset = plat::block::kCursorEnd.offset;
   int start = EnvPeekByte(startOffset), end = EnvPeekByte(endOffset);
   if (start == 0 && end == 0) {
     start = 6;
     end = 7;
   }
   SetCursorLines(start, end);
-  LoadHotKey(1, HotKeyField(0x6E));
-  LoadHotKey(2, HotKeyField(0x8E));
+  LoadHotKey(1, HotKeyField(plat::block::kHotKey1.offset));
+  LoadHotKey(2, HotKeyField(plat::block::kHotKey2.offset));
 }
 
 void PrepareChain() {}

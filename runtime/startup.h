@@ -26,7 +26,5 @@ Text HotKeyField(Int offset);
 
 // The state that ResetFileHandle reports.
 constexpr Int kResetFileState = 99;
-// Block byte 0x1C0 holds this when the launcher started the running program.
-constexpr int kStartedByLauncher = 60;
 
 }  // namespace rtm

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/block_layout.h"
 #include "runtime/doshelp.h"
 #include "runtime/envblock.h"
 
@@ -11,7 +12,7 @@ namespace {
 // The application codes as the drive reader scans them: each code at a
 // position that divides by 3.
 constexpr const char* kApplicationCodeList = "  UT_AR_OE_IV_MF_AP_PO_PR_JC_GL_BB_FA_LO_SS_";
-constexpr int kDriveTable = 0x34;
+constexpr int kDriveTable = plat::block::kDriveLetters.offset;
 
 Text Padded(const Text& text, int n, char fill) {
   if (n <= 0) return {};
@@ -74,9 +75,9 @@ void FileExists(Text& pattern, Int& result) {
 }
 
 void GetCompany(Text& code, Text& name) {
-  code = PeekText(0x1A, 6);
+  code = PeekText(plat::block::kCompanyCode.offset, plat::block::kCompanyCode.width);
   TrimRight(code);
-  name = PeekText(0x20, 20);
+  name = PeekText(plat::block::kCompanyName.offset, plat::block::kCompanyName.width);
   TrimRight(name);
 }
 
@@ -93,7 +94,7 @@ void GetDataDrive(Text& code, Text& drive) {
 }
 
 void GetUserName(Text& name) {
-  name = PeekText(0xF0, 16);
+  name = PeekText(plat::block::kUserName.offset, plat::block::kUserName.width);
   Text trimmed = name;
   TrimRight(trimmed);
   if (trimmed.empty()) name = "USER1";

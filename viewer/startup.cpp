@@ -1,7 +1,9 @@
 #include "viewer/startup.h"
 
 #include <new>
+#include <utility>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
 #include "viewer/keys.h"
@@ -16,10 +18,7 @@ constexpr const char* kUsage =
 constexpr int kNameLength = 63;
 constexpr uint16_t kCannotOpen = 0xFFF0;
 
-// Block offsets of the viewer's settings and of the macro state.
-constexpr uint16_t kColourBytes = 0x0D;
-constexpr uint16_t kMacroAreaWord = 0x1F8;
-constexpr uint16_t kMacroStateByte = 0x0D;
+namespace block = plat::block;
 
 void IgnoreCtrlC(uint16_t, uint16_t) {}
 
@@ -35,27 +34,29 @@ void Print(const std::string& text) {
 
 void ReadSettings(Settings& settings) {
   using plat::Byte;
-  const uint32_t block = plat::Linear(plat::PeekWord(plat::bios::kBlockSegment),
+  const uint32_t start = plat::Linear(plat::PeekWord(plat::bios::kBlockSegment),
                                       plat::PeekWord(plat::bios::kBlockOffset));
   Settings read;
-  uint8_t* bytes[] = {&read.normalForeground,
-                      &read.normalBackground,
-                      &read.border,
-                      &read.high,
-                      &read.flash,
-                      &read.flashInverse,
-                      &read.underline,
-                      &read.cursorStart,
-                      &read.cursorEnd};
-  for (int i = 0; i < 9; ++i) *bytes[i] = Byte(block + kColourBytes + static_cast<uint32_t>(i));
+  const std::pair<uint8_t*, block::Field> fields[] = {
+      {&read.normalForeground, block::kNormalForeground},
+      {&read.normalBackground, block::kNormalBackground},
+      {&read.border, block::kBorder},
+      {&read.high, block::kHighForeground},
+      {&read.flash, block::kFlashForeground},
+      {&read.flashInverse, block::kFlashInverseForeground},
+      {&read.underline, block::kUnderlineForeground},
+      {&read.cursorStart, block::kCursorStart},
+      {&read.cursorEnd, block::kCursorEnd}};
+  for (const auto& [value, field] : fields) *value = Byte(start + field.offset);
   // A block whose cursor lines are both 0 means the usual lines 6 and 7.
   if (read.cursorStart == 0 && read.cursorEnd == 0) {
     read.cursorStart = 6;
     read.cursorEnd = 7;
   }
   if (read.normalForeground != 0 || read.normalBackground != 0) settings = read;
-  const uint16_t macroArea = plat::PeekWord(block + kMacroAreaWord);
-  settings.restricted = Byte(block + macroArea + kMacroStateByte) == 1;
+  const uint16_t macroArea = plat::PeekWord(start + block::kMacroAreaOffset.offset);
+  settings.restricted =
+      Byte(start + macroArea + plat::macro_area::kState.offset) == plat::macro_area::kPlaying;
 }
 
 // Signals released, the previous Ctrl-C handling back, the entry cursor shown.

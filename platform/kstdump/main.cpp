@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/block_layout.h"
 #include "platform/process.h"
 #include "platform/session.h"
 
@@ -37,17 +38,26 @@ std::string Text(uint16_t offset, int width) {
   return out;
 }
 
-void Field(const char* name, uint16_t offset, int width) {
-  std::printf("  %03X  %-26s \"%s\"\n", offset, name, Text(offset, width).c_str());
-}
-
-void Word(const char* name, uint16_t offset) {
-  std::printf("  %03X  %-26s %u\n", offset, name, W(offset));
-}
-
-void Bytes(const char* name, uint16_t offset, int count) {
-  std::printf("  %03X  %-26s", offset, name);
-  for (int i = 0; i < count; ++i) std::printf(" %02X", B(static_cast<uint16_t>(offset + i)));
+void Show(const plat::block::Field& field, uint16_t base = 0) {
+  using plat::block::Shape;
+  const uint16_t at = static_cast<uint16_t>(base + field.offset);
+  std::printf("  %03X  %-26s", at, field.holds);
+  switch (field.shape) {
+    case Shape::kText:
+      std::printf(" \"%s\"", Text(at, field.width).c_str());
+      break;
+    case Shape::kWord:
+      std::printf(" %u", W(at));
+      break;
+    case Shape::kWords:
+      for (uint16_t o = 0; o < field.width; o += 2)
+        std::printf(" %04X", W(static_cast<uint16_t>(at + o)));
+      break;
+    case Shape::kByte:
+    case Shape::kBytes:
+      for (int i = 0; i < field.width; ++i) std::printf(" %02X", B(static_cast<uint16_t>(at + i)));
+      break;
+  }
   std::printf("\n");
 }
 
@@ -71,48 +81,10 @@ int main(int argc, char** argv) {
   if (Byte(plat::bios::kSignature) != plat::bios::kSignatureValue) return 1;
   block = plat::Linear(PeekWord(plat::bios::kBlockSegment), PeekWord(plat::bios::kBlockOffset));
   std::printf("Environment block\n");
-  Field("processing date", 0x00, 11);
-  Bytes("menu group, item", 0x0B, 2);
-  Bytes("colours 1", 0x0D, 7);
-  Bytes("cursor lines", 0x14, 2);
-  Field("company code", 0x1A, 6);
-  Field("company name", 0x20, 20);
-  Field("drive letters", 0x34, 28);
-  Bytes("menu parameters", 0x50, 6);
-  Bytes("colours 2", 0x56, 4);
-  Field("system id", 0x5F, 2);
-  Bytes("retrace flag", 0x63, 1);
-  Field("hot key 1", 0x6E, 32);
-  Field("hot key 2", 0x8E, 32);
-  Field("screen title", 0xAE, 30);
-  Field("zoom file", 0xE0, 8);
-  Field("user name", 0xF0, 16);
-  Bytes("launch request code", 0x100, 3);
-  Field("return program", 0x104, 80);
-  Field("command line", 0x154, 80);
-  Field("system directory", 0x1A4, 28);
-  Bytes("started by launcher", 0x1C0, 1);
-  Bytes("menu state", 0x1C1, 2);
-  Word("warning beep frequency", 0x1EC);
-  Word("warning beep duration", 0x1EE);
-  Word("error beep duration", 0x1F0);
-  Word("error beep frequency 1", 0x1F2);
-  Word("error beep frequency 2", 0x1F4);
-  Bytes("pop-up state, shadow", 0x1F6, 2);
-  Word("macro area offset", 0x1F8);
-  Word("master env segment", 0x1FA);
-  Word("master env paragraphs", 0x1FC);
-  std::printf("  204  service table             ");
-  for (uint16_t o = 0x204; o <= 0x230; o += 2) std::printf(" %04X", W(o));
-  std::printf("\n");
-  uint16_t macro = W(0x1F8);
+  for (const plat::block::Field& field : plat::block::kFields) Show(field);
+  const uint16_t macro = W(plat::block::kMacroAreaOffset.offset);
   std::printf("Macro area at +%03X\n", macro);
-  Field("file name", static_cast<uint16_t>(macro), 12);
-  Bytes("kind, state", static_cast<uint16_t>(macro + 0x0C), 2);
-  Word("play position", static_cast<uint16_t>(macro + 0x0E));
-  Word("count", static_cast<uint16_t>(macro + 0x10));
-  Word("capacity", static_cast<uint16_t>(macro + 0x12));
-  Word("delay", static_cast<uint16_t>(macro + 0x14));
+  for (const plat::block::Field& field : plat::macro_area::kHeaderFields) Show(field, macro);
   std::printf("Master environment\n");
   for (const std::string& variable : plat::MasterEnvironment())
     std::printf("  %s\n", variable.c_str());

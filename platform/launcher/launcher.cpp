@@ -25,11 +25,11 @@ using plat::Byte;
 using plat::Linear;
 using plat::PokeWord;
 
-constexpr uint16_t kLaunchCode = 0x100;
-constexpr uint16_t kReturnProgram = 0x104;
-constexpr uint16_t kCommandLine = 0x154;
+namespace block = plat::block;
+constexpr uint16_t kLaunchCode = block::kLaunchCode.offset;
+constexpr uint16_t kReturnProgram = block::kReturnProgram.offset;
+constexpr uint16_t kCommandLine = block::kCommandLine.offset;
 constexpr uint8_t kNoRequest = 0xFF;  // no program writes it: "nothing requested"
-constexpr uint8_t kStartedByLauncher = 60;
 
 volatile sig_atomic_t stopSignal = 0;
 
@@ -45,7 +45,7 @@ void PokeText(uint32_t linear, std::size_t width, const std::string& text) {
 // A request text ends at its carriage return (or NUL, or the field's end).
 std::string RequestText(uint16_t offset) {
   std::string text;
-  for (uint16_t i = 0; i < 80; ++i) {
+  for (uint16_t i = 0; i < block::kCommandLine.width; ++i) {
     uint8_t c = Byte(Block(offset + i));
     if (c == 13 || c == 0) break;
     text += static_cast<char>(c);
@@ -126,7 +126,7 @@ int Session::RunProgram(const std::string& command, bool inRoot) {
     plat::dos::ChangeDirectory(settings_.root);
   }
   ClearRequest();
-  Byte(Block(0x1C0)) = kStartedByLauncher;
+  Byte(Block(block::kStartedByLauncher.offset)) = block::kStartedByLauncherValue;
   plat::Area().frameCommonSize = 0;  // common variables pass only along a chain
   std::string error;
   int status = plat::StartProgram(command, error);
@@ -235,8 +235,9 @@ bool WriteMasterEnvironment(const Settings& settings, std::string& error) {
     return false;
   }
   PokeText(Linear(plat::layout::kMasterEnvSegment, 0), size, bytes);
-  PokeWord(Block(0x1FA), plat::layout::kMasterEnvSegment);
-  PokeWord(Block(0x1FC), static_cast<uint16_t>(settings.masterEnvironmentParagraphs));
+  PokeWord(Block(block::kMasterEnvSegment.offset), plat::layout::kMasterEnvSegment);
+  PokeWord(Block(block::kMasterEnvParagraphs.offset),
+           static_cast<uint16_t>(settings.masterEnvironmentParagraphs));
   return true;
 }
 
@@ -249,24 +250,27 @@ bool InitialiseMemory(const Settings& settings, std::string& error) {
   PokeWord(bios::kScreenColumns, 80);
   Byte(bios::kCursorEndLine) = 7;
   Byte(bios::kCursorStartLine) = 6;
-  PokeWord(bios::kKeyboardHead, 0x1E);
-  PokeWord(bios::kKeyboardTail, 0x1E);
-  PokeWord(0x480, 0x1E);  // buffer start and end offsets in segment 0x40
-  PokeWord(0x482, 0x3E);
+  PokeWord(bios::kKeyboardHead, bios::kKeyboardBuffer - bios::kDataSegmentBase);
+  PokeWord(bios::kKeyboardTail, bios::kKeyboardBuffer - bios::kDataSegmentBase);
+  PokeWord(bios::kKeyboardBufferStart, bios::kKeyboardBuffer - bios::kDataSegmentBase);
+  PokeWord(bios::kKeyboardBufferLimit, bios::kKeyboardBufferEnd - bios::kDataSegmentBase);
 
-  for (uint32_t i = 0; i < layout::kMacroAreaOffset + layout::kMacroAreaSize; ++i)
+  for (uint32_t i = 0; i < layout::kMacroAreaOffset + plat::macro_area::kSize; ++i)
     Byte(Block(i)) = 0;
-  PokeText(Block(0xF0), 16, settings.user);
-  PokeText(Block(0x1A4), 28, settings.systemDirectory);
-  Byte(Block(0x63)) = static_cast<uint8_t>(settings.retrace);
-  PokeWord(Block(0x1EC), static_cast<uint16_t>(settings.warningFrequency));
-  PokeWord(Block(0x1EE), static_cast<uint16_t>(settings.warningDuration));
-  PokeWord(Block(0x1F0), static_cast<uint16_t>(settings.errorDuration));
-  PokeWord(Block(0x1F2), static_cast<uint16_t>(settings.errorFirst));
-  PokeWord(Block(0x1F4), static_cast<uint16_t>(settings.errorSecond));
-  Byte(Block(0x1F7)) = static_cast<uint8_t>(settings.shadowAttribute);
-  PokeWord(Block(0x1F8), layout::kMacroAreaOffset);
-  PokeWord(Block(layout::kMacroAreaOffset + 0x12), static_cast<uint16_t>(settings.macroCapacity));
+  PokeText(Block(block::kUserName.offset), block::kUserName.width, settings.user);
+  PokeText(Block(block::kSystemDirectory.offset), block::kSystemDirectory.width,
+           settings.systemDirectory);
+  Byte(Block(block::kRetrace.offset)) = static_cast<uint8_t>(settings.retrace);
+  PokeWord(Block(block::kWarningFrequency.offset),
+           static_cast<uint16_t>(settings.warningFrequency));
+  PokeWord(Block(block::kWarningDuration.offset), static_cast<uint16_t>(settings.warningDuration));
+  PokeWord(Block(block::kErrorDuration.offset), static_cast<uint16_t>(settings.errorDuration));
+  PokeWord(Block(block::kErrorFirst.offset), static_cast<uint16_t>(settings.errorFirst));
+  PokeWord(Block(block::kErrorSecond.offset), static_cast<uint16_t>(settings.errorSecond));
+  Byte(Block(block::kShadowAttribute.offset)) = static_cast<uint8_t>(settings.shadowAttribute);
+  PokeWord(Block(block::kMacroAreaOffset.offset), layout::kMacroAreaOffset);
+  PokeWord(Block(layout::kMacroAreaOffset + plat::macro_area::kCapacity.offset),
+           static_cast<uint16_t>(settings.macroCapacity));
   if (!WriteMasterEnvironment(settings, error)) return false;
 
   Byte(bios::kHookFlag) = settings.hook ? bios::kHookFlagValue : 0;

@@ -210,7 +210,7 @@ TEST(Launcher, WritesWhatOnlyItWritesFromItsSettings) {
         std::string("\"C:\\SYS\\0"), std::string("started by launcher        3C"),
         word(0x1EC, "warning beep frequency", 880), word(0x1EE, "warning beep duration", 3),
         word(0x1F0, "error beep duration", 5), word(0x1F2, "error beep frequency 1", 700),
-        word(0x1F4, "error beep frequency 2", 400), std::string("pop-up state, shadow       00 70"),
+        word(0x1F4, "error beep frequency 2", 400), std::string("shadow attribute           70"),
         word(0x1F8, "macro area offset", 0x300), word(0x312, "capacity", 900),
         word(0x1FC, "master env paragraphs", 32), std::string("  PATH=C:\\KST\n  XTR=ON\n")})
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
