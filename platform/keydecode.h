@@ -12,17 +12,6 @@
 namespace plat::kbd {
 
 // Scan codes of the keys that have no character.
-namespace scan {
-constexpr uint8_t kEsc = 1, kBackspace = 14, kTab = 15, kEnter = 28, kSpace = 57;
-constexpr uint8_t kF1 = 59;  // F1-F10: 59-68
-constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kGreyMinus = 74, kLeft = 75, kCentre = 76,
-                  kRight = 77, kGreyPlus = 78, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82,
-                  kDel = 83;
-constexpr uint8_t kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
-constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118,
-                  kCtrlHome = 119, kAlt1 = 120, kCtrlPgUp = 132;
-}  // namespace scan
-
 // The key that types a byte on the US keyboard: "a" is 0x61/0x1E, "A" 0x41/0x1E,
 // Ctrl-Q 0x11/0x10, Esc 0x1B/0x01, Enter 0x0D/0x1C, Backspace 0x08/0x0E (0x7F
 // too, as terminals send it). Bytes from 128 come with scan code 0, as the

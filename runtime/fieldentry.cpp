@@ -36,13 +36,13 @@ bool InRange(int scan, int low, int high) {
 // The field key of an extended key; empty when the key is not one of them.
 Text ExtendedFieldKey(int scan, long extraScan, Real& altFlag) {
   if (InRange(scan, 59, 68) || InRange(scan, 71, 83) || InRange(scan, 115, 132))
-    return Text(1, static_cast<char>(scan + 69));
-  if (scan + 189 > 255) return {};
+    return fieldkey::Key(fieldkey::Pad(static_cast<uint8_t>(scan)));
+  if (scan + fieldkey::kAltBase > 255) return {};
   if (IsAltLetterScan(scan) || scan == extraScan) {
     altFlag = 1;
-    return Text(1, static_cast<char>(scan + 189));
+    return fieldkey::Key(fieldkey::Alt(static_cast<uint8_t>(scan)));
   }
-  if (scan == 44 || scan == 19) return Text(1, static_cast<char>(scan + 189));
+  if (scan == 44 || scan == 19) return fieldkey::Key(fieldkey::Alt(static_cast<uint8_t>(scan)));
   return {};
 }
 

@@ -3,7 +3,7 @@
 // field of input on it.
 #pragma once
 
-#include "runtime/rtm_table.h"
+#include "runtime/rtm.h"
 
 namespace rtm {
 
@@ -11,12 +11,6 @@ void GetFieldKey(Real& numeric, Real& extraScan, Real& context, Real& altFlag, T
 void FieldEntry(Real& row, Real& column, Text& prompt, Real& length, Real& blink, Real& centre,
                 Real& reverse, Real& header, Text& defaultText, Text& title, Real& context,
                 ExitKeyTable& exitKeys, Text& acceptKey, Text& restoreKey, Text& result, Text& key);
-
-// The roles of the exit-key entries (numbered from 1).
-namespace exitkey {
-constexpr int kLastEnding = 10, kUp = 11, kDown = 12, kRight = 13, kLeft = 14, kBackspace = 15,
-              kLast = 18;
-}  // namespace exitkey
 
 // The character that a hidden entry shows for each typed character.
 constexpr char kHiddenCharacter = '\xFE';

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "platform/block_layout.h"
-#include "runtime/rtm_table.h"
+#include "runtime/rtm.h"
 
 namespace rtm {
 
@@ -22,13 +22,6 @@ using namespace plat::macro_area;
 // The macro area lies after the block's fixed fields.
 constexpr int kFirstAreaOffset = plat::block::kFixedFieldsEnd;
 }  // namespace macro
-
-// The macro file: one record of 1050 bytes.
-namespace macrofile {
-constexpr std::size_t kRecordLength = 1050;
-constexpr std::size_t kDescription = 2, kDescriptionLength = 40;  // from 0
-constexpr std::size_t kKeyCount = 42, kKeyData = 50;
-}  // namespace macrofile
 
 void MacroStop();
 void ShowMacroStatus(Text& text);

@@ -24,11 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/block_layout.h"
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "platform/session.h"
 
 namespace {
+
+namespace block = plat::block;
+constexpr uint16_t kCode = block::kLaunchCode.offset;
 
 uint32_t Block(uint16_t offset) {
   return plat::Linear(plat::PeekWord(plat::bios::kBlockSegment),
@@ -36,9 +40,9 @@ uint32_t Block(uint16_t offset) {
          offset;
 }
 
-void PokeText(uint16_t offset, std::size_t width, const std::string& text) {
-  for (std::size_t i = 0; i < width; ++i)
-    plat::Byte(Block(static_cast<uint16_t>(offset + i))) =
+void PokeText(const block::Field& field, const std::string& text) {
+  for (std::size_t i = 0; i < field.width; ++i)
+    plat::Byte(Block(static_cast<uint16_t>(field.offset + i))) =
         i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
 }
 
@@ -95,17 +99,17 @@ void Act(const std::string& action) {
   }
   if (action.rfind("0:", 0) == 0) {
     std::size_t colon = action.find(':', 2);
-    plat::Byte(Block(0x100)) = 0;
-    plat::Byte(Block(0x101)) = 1;
-    PokeText(0x154, 80, Blanks(action.substr(2, colon - 2)) + "\r");
-    PokeText(0x104, 80,
+    plat::Byte(Block(kCode)) = 0;
+    plat::Byte(Block(kCode + 1)) = 1;
+    PokeText(block::kCommandLine, Blanks(action.substr(2, colon - 2)) + "\r");
+    PokeText(block::kReturnProgram,
              (colon == std::string::npos ? "" : Blanks(action.substr(colon + 1))) + "\r");
   } else if (action.rfind("1:", 0) == 0) {
-    plat::Byte(Block(0x100)) = '1';
-    PokeText(0x154, 80, action.substr(2) + "\r");
-    PokeText(0x104, 80, action.substr(2) + "\r");
+    plat::Byte(Block(kCode)) = '1';
+    PokeText(block::kCommandLine, action.substr(2) + "\r");
+    PokeText(block::kReturnProgram, action.substr(2) + "\r");
   } else if (action == "2") {
-    plat::Byte(Block(0x100)) = '2';
+    plat::Byte(Block(kCode)) = '2';
   } else if (action == "DIE") {
     kill(getpid(), SIGKILL);
   } else if (action == "SLEEP") {
@@ -123,7 +127,7 @@ void Act(const std::string& action) {
   } else if (action.rfind("ZAP:", 0) == 0) {
     // Runs a command as a child with the block not showing that the launcher
     // started it, over a screen that already holds text.
-    uint32_t video = plat::Linear(0xB800, 0);
+    uint32_t video = plat::Linear(plat::layout::kColourVideoSegment, 0);
     std::string text = "EARLIER TEXT";
     for (std::size_t i = 0; i < text.size(); ++i) {
       plat::Byte(video + 2 * i) = static_cast<uint8_t>(text[i]);
@@ -131,11 +135,11 @@ void Act(const std::string& action) {
     }
     plat::Byte(plat::bios::kCursorPosition) = 0;
     plat::Byte(plat::bios::kCursorPosition + 1) = 2;
-    plat::Byte(Block(0x1C0)) = 0;
+    plat::Byte(Block(block::kStartedByLauncher.offset)) = 0;
     std::string error;
     int status = plat::RunCommand(Blanks(action.substr(4)), error);
     Log("child status " + std::to_string(status));
-    plat::Byte(Block(0x100)) = '2';
+    plat::Byte(Block(kCode)) = '2';
   }
 }
 
@@ -145,7 +149,8 @@ int main(int argc, char** argv) {
   std::string name = argc > 1 ? argv[1] : "";
   std::string line = "ran " + name + " in " + std::string(1, plat::dos::CurrentDrive()) + ":" +
                      plat::dos::CurrentDirectory() + " tail [" + plat::CommandTail(argc, argv) +
-                     "] started " + std::to_string(plat::Byte(Block(0x1C0)));
+                     "] started " +
+                     std::to_string(plat::Byte(Block(block::kStartedByLauncher.offset)));
   if (std::string common = plat::LoadFrameCommon(); !common.empty())
     line += " common [" + common + "]";
   Log(line);

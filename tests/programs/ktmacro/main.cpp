@@ -19,48 +19,50 @@
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "runtime/loader.h"
+#include "runtime/rtm.h"
 
 namespace {
 
 using rtm::Int;
 using rtm::Text;
 
-const rtm::RtmExportTable* table = nullptr;
-const rtm::RtmExportTable& Rtm() {
-  return *table;
-}
+using rtm::Call;
+using rtm::Rt;
+namespace block = plat::block;
+namespace macrofile = rtm::macrofile;
 
 Text Padded(Text text, char fill) {
-  Int three = 3;
-  return fill == ' ' ? Rtm().PadRight(text, three) : Rtm().PadWith255(text, three);
+  return fill == ' ' ? Call(Rt().PadRight, text, 3) : Call(Rt().PadWith255, text, 3);
 }
 
 Text UserMacroPath(const Text& name) {
   Text directory, user;
-  Rtm().GetSystemDirectory(directory);
-  Rtm().GetUserName(user);
+  Rt().GetSystemDirectory(directory);
+  Rt().GetUserName(user);
   plat::dos::MakeDirectory(directory + "\\" + user);
   return directory + "\\" + user + "\\" + name;
 }
 
 void ArmStatus(Int width) {
-  Rtm().ColourHigh();
-  Int attribute = 0, row = 2, column = 3;
-  Rtm().GetAttribute(attribute);
-  Rtm().MacroSetStatusLayout(row, column, width, attribute, attribute);
+  Rt().ColourHigh();
+  Int attribute = 0;
+  Rt().GetAttribute(attribute);
+  Call(Rt().MacroSetStatusLayout, 2, 3, width, attribute, attribute);
 }
 
 bool Record(const Text& name) {
   plat::dos::RandomFile file;
-  Text record = "01" + Text("KTMACRO TEST") + Text(28, ' ') + Text(8, '\0') + Text(1000, ' ');
-  if (file.Open(UserMacroPath(name), 1050, true) != plat::dos::kOk || file.Write(1, record) != 0)
+  Text description = "KTMACRO TEST";
+  description.resize(macrofile::kDescriptionLength, ' ');
+  Text record = macrofile::kVersionText + description;
+  record.resize(macrofile::kKeyData, '\0');
+  record.resize(macrofile::kRecordLength, ' ');
+  if (file.Open(UserMacroPath(name), macrofile::kRecordLength, true) != plat::dos::kOk ||
+      file.Write(1, record) != 0)
     return false;
   file.Close();
-  Text fileName = name, message = "Ctrl-Q=Quit Record", stop = Padded("\x11", '\xFF');
-  Int kind = 1;
-  Rtm().MacroRecordStart(fileName, kind);
-  Rtm().MacroSetRecordMessage(message, stop);
+  Call(Rt().MacroRecordStart, name, 1);
+  Call(Rt().MacroSetRecordMessage, "Ctrl-Q=Quit Record", Padded("\x11", '\xFF'));
   ArmStatus(25);
   return true;
 }
@@ -68,28 +70,25 @@ bool Record(const Text& name) {
 bool Play(const Text& name) {
   plat::dos::RandomFile file;
   Text record;
-  if (file.Open(UserMacroPath(name), 1050, false) != plat::dos::kOk || file.Read(1, record) != 0)
+  if (file.Open(UserMacroPath(name), macrofile::kRecordLength, false) != plat::dos::kOk ||
+      file.Read(1, record) != 0)
     return false;
   file.Close();
-  Int count =
-      static_cast<Int>(static_cast<uint8_t>(record[42]) | static_cast<uint8_t>(record[43]) << 8);
-  Text keys = record.substr(50, 1000);
-  keys = Rtm().PadRight(keys, count);
-  Text fileName = name, recordMessage = "Ctrl-Q=Quit Record", recordStop = Padded("\x11", '\xFF');
-  Text playMessage = "Esc=Abort Macro", playStop = Padded("\x1B", '\xFF');
-  Int kind = 1, allowed = -1, delay = 0;
-  Rtm().MacroRecordStart(fileName, kind);
-  Rtm().MacroSetRecordMessage(recordMessage, recordStop);
-  Rtm().MacroSetPlayMessage(playMessage, playStop);
-  Rtm().MacroPlayKeys(keys);
-  Rtm().MacroSetPauseAllowed(allowed);
+  const std::size_t count = static_cast<uint8_t>(record[macrofile::kKeyCount]) |
+                            static_cast<uint8_t>(record[macrofile::kKeyCount + 1]) << 8;
+  Text keys = record.substr(macrofile::kKeyData, macrofile::kKeyDataLength);
+  keys = Call(Rt().PadRight, keys, count);
+  Call(Rt().MacroRecordStart, name, 1);
+  Call(Rt().MacroSetRecordMessage, "Ctrl-Q=Quit Record", Padded("\x11", '\xFF'));
+  Call(Rt().MacroSetPlayMessage, "Esc=Abort Macro", Padded("\x1B", '\xFF'));
+  Call(Rt().MacroPlayKeys, keys);
+  Call(Rt().MacroSetPauseAllowed, -1);
   ArmStatus(40);
-  Text none("\0\0", 2), noneToo = none;
-  Rtm().MacroSetSpeedKeys(none, noneToo);
-  Rtm().MacroSetDelay(delay);
-  Text pause = "Abort macro? (Y/N)",
-       pauseKeys = Padded("Y", '\xFF') + Padded("N", '\xFF') + Text(6, '\xFF');
-  Rtm().MacroSetPauseKeys(pause, pauseKeys);
+  const Text none("\0\0", 2);
+  Call(Rt().MacroSetSpeedKeys, none, none);
+  Call(Rt().MacroSetDelay, 0);
+  Call(Rt().MacroSetPauseKeys, "Abort macro? (Y/N)",
+       Padded("Y", '\xFF') + Padded("N", '\xFF') + Text(6, '\xFF'));
   return true;
 }
 
@@ -104,29 +103,29 @@ Text Hex(const Text& key) {
 }
 
 void Read(int n) {
-  Int row = 10, column = 1;
   Text shown;
   for (int i = 0; i < n; ++i) {
     Text key;
-    Rtm().GetKey(key);
+    Rt().GetKey(key);
     plat::term::LogEvent("ktmacro key " + Hex(key));
     shown += Hex(key) + " ";
-    Text line = shown;
-    Rtm().PrintAt(row, column, line);
+    Call(Rt().PrintAt, 10, 1, shown);
   }
 }
 
 // The launch request: code 0 with an empty command and KTMACRO NEXT to return
 // to, or code "2" (the end of the session).
 void Request(const std::string& next) {
-  auto poke = [](Int offset, Int width, Text text) { Rtm().EnvPokeText(offset, width, text); };
+  auto poke = [](const block::Field& field, const Text& text) {
+    Call(Rt().EnvPokeText, field.offset, field.width, text);
+  };
   if (next.empty()) {
-    poke(0x100, 3, "2");
+    poke(block::kLaunchCode, "2");
     return;
   }
-  poke(0x100, 3, Text(3, '\0'));
-  poke(0x104, 80, "KTMACRO " + next + "\r");
-  poke(0x154, 80, "\r");
+  poke(block::kLaunchCode, Text(3, '\0'));
+  poke(block::kReturnProgram, "KTMACRO " + next + "\r");
+  poke(block::kCommandLine, "\r");
 }
 
 Text FromHex(const std::string& hex) {
@@ -139,9 +138,7 @@ Text FromHex(const std::string& hex) {
 void HotKey(const std::string& number, const std::string& key, std::string command) {
   for (char& c : command)
     if (c == '_') c = ' ';
-  Int n = static_cast<Int>(std::stoi(number));
-  Text keyText = FromHex(key);
-  Rtm().SetHotKey(n, keyText, command);
+  Call(Rt().SetHotKey, std::stoi(number), FromHex(key), command);
 }
 
 bool Act(const std::vector<std::string>& words) {
@@ -158,8 +155,7 @@ bool Act(const std::vector<std::string>& words) {
       HotKey(words[i + 1], words[i + 2], words[i + 3]);
       i += 3;
     } else if (word == "STATE") {
-      Int zero = 0;
-      plat::term::LogEvent("ktmacro state " + std::to_string(Rtm().GetSetMacroState(zero)));
+      plat::term::LogEvent("ktmacro state " + std::to_string(Call(Rt().GetSetMacroState, 0)));
     } else {
       return false;
     }
@@ -170,9 +166,7 @@ bool Act(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  table = &rtm::LoadRuntime();
-  Int value = 0;
-  Rtm().StartupCheckSimple(value);
+  Call(Rt().StartupCheckSimple, 0);
   std::string tail = plat::CommandTail(argc, argv);
   std::size_t plus = tail.find('+');
   std::string mine = tail.substr(0, plus);

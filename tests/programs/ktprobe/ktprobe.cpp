@@ -8,7 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/terminal.h"
-#include "runtime/loader.h"
+#include "runtime/rtm.h"
 
 namespace {
 
@@ -20,10 +20,8 @@ std::string FirstWord(const std::string& tail) {
   return word;
 }
 
-int Passed(const rtm::RtmExportTable& rtm) {
-  rtm::Int row = 1, column = 1;
-  rtm::Text text = "PROBE PASSED";
-  rtm.PrintAt(row, column, text);
+int Passed() {
+  rtm::Call(rtm::Rt().PrintAt, 1, 1, "PROBE PASSED");
   plat::kbd::Wait();
   return 0;
 }
@@ -31,17 +29,15 @@ int Passed(const rtm::RtmExportTable& rtm) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const rtm::RtmExportTable& rtm = rtm::LoadRuntime();
   std::string mode = FirstWord(plat::CommandTail(argc, argv));
   if (mode == "CHECK") {
     rtm::Real offset = 0, segment = 0;
-    rtm.StartupCheck(offset, segment);
-    return Passed(rtm);
+    rtm::Rt().StartupCheck(offset, segment);
+    return Passed();
   }
   if (mode == "SIMPLE") {
-    rtm::Int value = 1;
-    rtm.StartupCheckSimple(value);
-    return Passed(rtm);
+    rtm::Call(rtm::Rt().StartupCheckSimple, 1);
+    return Passed();
   }
   plat::term::Teletype("KTPROBE: unknown mode \"" + mode + "\"\r\n");
   plat::term::Refresh();
