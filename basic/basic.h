@@ -1,0 +1,21 @@
+// What the suite's programs took from their language's run-time library:
+// STR$, VAL, CINT and the like, stateless and shared by the run-time module,
+// the frame and the libraries.
+#pragma once
+
+#include <string>
+
+namespace basic {
+
+// STR$ of an integer: a leading blank for a number that is not negative.
+std::string Str(long n);
+// STR$ of a real as single precision prints it: up to 7 significant digits, no
+// zero before the decimal point, a leading blank when not negative.
+std::string Str(double value);
+// VAL: the integer at the start of a text, leading blanks skipped; 0 when there
+// is none.
+long Val(const std::string& text);
+// CINT: the nearest integer, halves to the even neighbour.
+long RoundHalfEven(double value);
+
+}  // namespace basic
