@@ -136,9 +136,8 @@ class Parser {
       ScriptItem item;
       item.kind = ScriptItem::kDump;
       if (lower == "dump") {
-        char number[8];
-        std::snprintf(number, sizeof number, "%03d", ++unnamedDumps_);
-        item.name = number;
+        item.name = std::to_string(++unnamedDumps_);
+        item.name.insert(0, item.name.size() < 3 ? 3 - item.name.size() : 0, '0');
       } else {
         item.name = mark.substr(5);
         if (item.name.empty() || item.name.find_first_of("/\\") != std::string::npos ||
