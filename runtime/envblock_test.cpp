@@ -5,6 +5,8 @@
 #include "platform/block_layout.h"
 #include "platform/session.h"
 
+extern "C" const rtm::RtmExportTable KstRtmExportTable;
+
 namespace rtm {
 namespace {
 
@@ -141,6 +143,30 @@ TEST_F(EnvBlockTest, SystemDirectory) {
   Raw(block::kSystemDirectory.End()) = 60;  // the next field is not part of it
   GetSystemDirectory(text);
   EXPECT_EQ(text, full);
+}
+
+// The table hands the program's variables to the routines in their order, and
+// leaves those that the routine only reads as they were.
+TEST_F(EnvBlockTest, TheTablePassesTheProgramsVariables) {
+  const RtmExportTable& t = KstRtmExportTable;
+  Int field = block::kCompanyCode.offset, n = block::kCompanyCode.width, value = 0x41;
+  Text text = "ABCDEFGH";
+  t.EnvPokeText(field, n, text);
+  EXPECT_EQ(RawText(field, 8), Text("ABCDEF\0\0", 8));
+  EXPECT_EQ(text, "ABCDEFGH");
+  n = 3;
+  EXPECT_EQ(t.EnvPeekFixed(field, n), "ABC");
+  EXPECT_EQ(t.EnvPeekText(field, n), "ABC");
+  t.EnvPokeByte(field, value);
+  EXPECT_EQ(t.EnvPeekByte(field), 0x41);
+  t.EnvPokeWord(field, n);
+  EXPECT_EQ(t.EnvPeekWord(field), 3);
+  Text into = "..";
+  t.EnvPeekInto(field, into);
+  EXPECT_EQ(into, Text("\3\0", 2));
+  EXPECT_EQ(field, block::kCompanyCode.offset);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(value, 0x41);
 }
 
 }  // namespace

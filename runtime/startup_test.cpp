@@ -10,6 +10,7 @@
 
 #include "platform/block_layout.h"
 #include "platform/session.h"
+#include "runtime/binding.h"
 #include "runtime/console.h"
 #include "runtime/envblock.h"
 #include "runtime/keys.h"
@@ -220,11 +221,13 @@ TEST(RoutineTableTest, EntriesAreBoundToTheirRoutines) {
   EXPECT_EQ(t.StartupCheckSimple, &StartupCheckSimple);
   EXPECT_EQ(t.StartupCheckAlias, &StartupCheckAlias);
   EXPECT_EQ(t.StartupCheck, &StartupCheck);
-  EXPECT_EQ(t.InitEnvironment, &InitEnvironment);
   EXPECT_EQ(t.GetSystemDirectory, &GetSystemDirectory);
-  EXPECT_EQ(t.PrintAt, &PrintAt);
-  EXPECT_EQ(t.EnvPeekInto, &EnvPeekInto);
   EXPECT_EQ(t.GetEnvironmentPointer, &GetEnvironmentPointer);
+  // Routines that take values are reached through the function that passes them on.
+  EXPECT_EQ(t.InitEnvironment, (binding::Bind<&InitEnvironment, decltype(t.InitEnvironment)>()));
+  EXPECT_EQ(t.PrintAt, (binding::Bind<&PrintAt, decltype(t.PrintAt)>()));
+  EXPECT_EQ(t.EnvPeekInto, (binding::Bind<&EnvPeekInto, decltype(t.EnvPeekInto)>()));
+  EXPECT_NE(t.InitEnvironment, (binding::Bind<&ClockOn, decltype(t.InitEnvironment)>()));
 }
 
 TEST(RoutineTableTest, EveryEntryIsBound) {
