@@ -12,12 +12,7 @@ ColourScheme scheme;
 namespace block = plat::block;
 
 Int BlockByte(const block::Field& field) {
-  Int offset = static_cast<Int>(field.offset);
-  return EnvPeekByte(offset);
-}
-
-void Pair(Int foreground, Int background) {
-  SetColour(foreground, background);
+  return EnvPeekByte(static_cast<Int>(field.offset));
 }
 
 }  // namespace
@@ -47,42 +42,41 @@ const ColourScheme& CurrentColourScheme() {
 }
 
 void ColourNormal() {
-  Pair(scheme.normalForeground, scheme.normalBackground);
+  SetColour(scheme.normalForeground, scheme.normalBackground);
 }
 void ColourReverse() {
-  Pair(scheme.normalBackground, scheme.normalForeground);
+  SetColour(scheme.normalBackground, scheme.normalForeground);
 }
 void ColourHigh() {
-  Pair(scheme.highForeground, scheme.normalBackground);
+  SetColour(scheme.highForeground, scheme.normalBackground);
 }
 void ColourHighReverse() {
-  Pair(scheme.highForeground, scheme.normalForeground);
+  SetColour(scheme.highForeground, scheme.normalForeground);
 }
 void ColourFlash() {
-  Pair(scheme.flashForeground, scheme.normalBackground);
+  SetColour(scheme.flashForeground, scheme.normalBackground);
 }
 void ColourFlashInverse() {
-  Pair(scheme.flashInverseForeground, scheme.normalForeground);
+  SetColour(scheme.flashInverseForeground, scheme.normalForeground);
 }
 void ColourUnderline() {
-  Pair(scheme.underlineForeground, scheme.normalBackground);
+  SetColour(scheme.underlineForeground, scheme.normalBackground);
 }
 void ColourHelp() {
-  Pair(scheme.helpForeground, scheme.helpBackground);
+  SetColour(scheme.helpForeground, scheme.helpBackground);
 }
 void ColourHelpReverse() {
-  Pair(scheme.helpBackground, scheme.helpForeground);
+  SetColour(scheme.helpBackground, scheme.helpForeground);
 }
 void ColourZoom() {
-  Pair(scheme.zoomForeground, scheme.zoomBackground);
+  SetColour(scheme.zoomForeground, scheme.zoomBackground);
 }
 void ColourZoomReverse() {
-  Pair(scheme.zoomBackground, scheme.zoomForeground);
+  SetColour(scheme.zoomBackground, scheme.zoomForeground);
 }
 
 void SetShadowAttribute() {
-  Int attribute = BlockByte(block::kShadowAttribute);
-  SetAttribute(attribute);
+  SetAttribute(BlockByte(block::kShadowAttribute));
 }
 
 }  // namespace rtm

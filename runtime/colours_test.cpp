@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
 #include "runtime/console.h"
 #include "runtime/envblock.h"
@@ -9,7 +10,9 @@
 namespace rtm {
 namespace {
 
-constexpr uint16_t kSegment = 0x9000, kOffset = 0x0010;
+namespace block = plat::block;
+
+constexpr uint16_t kSegment = plat::layout::kBlockSegment, kOffset = plat::layout::kBlockOffset;
 
 uint8_t& Raw(int field) {
   return plat::Byte(plat::Linear(kSegment, kOffset + field));
@@ -24,9 +27,13 @@ class ColoursTest : public ::testing::Test {
     GetEnvironmentPointer(offset, segment);
   }
   static void SetScheme(std::initializer_list<int> values) {
-    const int offsets[] = {0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x56, 0x57, 0x58, 0x59};
+    const block::Field fields[] = {
+        block::kNormalForeground,    block::kNormalBackground, block::kBorder,
+        block::kHighForeground,      block::kFlashForeground,  block::kFlashInverseForeground,
+        block::kUnderlineForeground, block::kHelpForeground,   block::kHelpBackground,
+        block::kZoomForeground,      block::kZoomBackground};
     auto it = values.begin();
-    for (int offset : offsets) Raw(offset) = static_cast<uint8_t>(*it++);
+    for (const block::Field& field : fields) Raw(field.offset) = static_cast<uint8_t>(*it++);
   }
   static int Attribute(void (*pair)()) {
     pair();
@@ -62,7 +69,7 @@ TEST_F(ColoursTest, DefaultsWhenNormalColoursAreBothZero) {
   LoadColourScheme();
   for (const PairCase& c : kPairs) EXPECT_EQ(Attribute(c.pair), c.withDefaults) << c.name;
   EXPECT_EQ(CurrentColourScheme().border, 0);
-  EXPECT_EQ(Raw(0x10), 14);  // the block is left as it was
+  EXPECT_EQ(Raw(block::kHighForeground.offset), 14);  // the block is left as it was
 }
 
 TEST_F(ColoursTest, ASchemeWithNormalForegroundZeroIsTakenAsGiven) {
@@ -75,14 +82,14 @@ TEST_F(ColoursTest, ASchemeWithNormalForegroundZeroIsTakenAsGiven) {
 TEST_F(ColoursTest, TheCopyStaysUntilTheNextLoad) {
   SetScheme({14, 1, 0, 15, 23, 23, 1, 0, 7, 7, 0});
   LoadColourScheme();
-  Raw(0x0D) = 2;
+  Raw(block::kNormalForeground.offset) = 2;
   EXPECT_EQ(Attribute(ColourNormal), 0x1E);
 }
 
 TEST_F(ColoursTest, ShadowAttributeIsTheRawBlockByte) {
-  Raw(0x1F7) = 0x08;
+  Raw(block::kShadowAttribute.offset) = 0x08;
   EXPECT_EQ(Attribute(SetShadowAttribute), 0x08);
-  Raw(0x1F7) = 0xF0;
+  Raw(block::kShadowAttribute.offset) = 0xF0;
   EXPECT_EQ(Attribute(SetShadowAttribute), 0xF0);
 }
 

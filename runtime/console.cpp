@@ -49,8 +49,7 @@ void VideoSetUp() {
     console.retraceWait = 0;
   } else {
     console.videoSegment = plat::layout::kColourVideoSegment;
-    Int flagOffset = plat::block::kRetrace.offset;
-    console.retraceWait = static_cast<uint8_t>(EnvPeekByte(flagOffset));
+    console.retraceWait = static_cast<uint8_t>(EnvPeekByte(plat::block::kRetrace.offset));
   }
 }
 
@@ -70,7 +69,7 @@ int CurrentCellOffset() {
   return console.cellOffset;
 }
 
-void SetPosition(Int& row, Int& column) {
+void SetPosition(Int row, Int column) {
   // The row and column enter the offset through their low bytes, as the
   // 8-bit multiplications of the original arithmetic take them.
   auto rowPart = static_cast<uint16_t>(static_cast<uint8_t>(row - 1) * kRowBytes);
@@ -79,7 +78,7 @@ void SetPosition(Int& row, Int& column) {
   console.cellOffset = (offset < 0 || offset >= kScreenBytes) ? 0 : static_cast<uint16_t>(offset);
 }
 
-void SetColour(Int& foreground, Int& background) {
+void SetColour(Int foreground, Int background) {
   int attribute = (background & 7) * 16 + (foreground & 15);
   if (foreground & 16) attribute += 128;
   console.attribute = static_cast<uint8_t>(attribute);
@@ -89,7 +88,7 @@ void GetAttribute(Int& value) {
   value = console.attribute;
 }
 
-void SetAttribute(Int& value) {
+void SetAttribute(Int value) {
   console.attribute = static_cast<uint8_t>(value & 0xFF);
 }
 
@@ -109,7 +108,7 @@ void RestorePosition() {
   console.cellOffset = console.savedCellOffset;
 }
 
-void PrintText(Text& text, Int& flag) {
+void PrintText(const Text& text, Int flag) {
   VideoSetUp();
   uint32_t offset = console.cellOffset;
   for (char character : text) {
@@ -124,13 +123,12 @@ void PrintText(Text& text, Int& flag) {
   console.cellOffset = static_cast<uint16_t>(offset);
 }
 
-void PrintAt(Int& row, Int& column, Text& text) {
+void PrintAt(Int row, Int column, const Text& text) {
   SetPosition(row, column);
-  Int flag = 1;
-  PrintText(text, flag);
+  PrintText(text, 1);
 }
 
-void PaintAttribute(Int& count) {
+void PaintAttribute(Int count) {
   VideoSetUp();
   for (int i = 0; i < count; ++i) {
     StoreVideoByte(console.cellOffset + 1u, console.attribute);
@@ -138,13 +136,13 @@ void PaintAttribute(Int& count) {
   }
 }
 
-void PutCells(Text& cells) {
+void PutCells(const Text& cells) {
   VideoSetUp();
   for (std::size_t i = 0; i < cells.size(); ++i)
     StoreVideoByte(console.cellOffset + static_cast<uint32_t>(i), static_cast<uint8_t>(cells[i]));
 }
 
-void BuildMarkedCells(Text& text, Text& cells, Int& attribute1, Int& attribute2) {
+void BuildMarkedCells(const Text& text, Text& cells, Int attribute1, Int attribute2) {
   if (text.empty() || cells.empty()) return;
   const std::size_t cellCount = cells.size() / 2;
   char normal = static_cast<char>(attribute1), marked = static_cast<char>(attribute2);
@@ -173,8 +171,8 @@ void BuildMarkedCells(Text& text, Text& cells, Int& attribute1, Int& attribute2)
   }
 }
 
-void PrintMarkedText(Int& row, Int& column, Int& width, Int& attribute1, Int& attribute2,
-                     Text& text) {
+void PrintMarkedText(Int row, Int column, Int width, Int attribute1, Int attribute2,
+                     const Text& text) {
   SetPosition(row, column);
   Text cells;
   for (int i = 0; i < width; ++i) {
@@ -200,7 +198,7 @@ void SaveScreen(Text& image) {
   image.assign(reinterpret_cast<const char*>(Video()), kScreenBytes);
 }
 
-void RestoreScreen(Text& image) {
+void RestoreScreen(const Text& image) {
   VideoSetUp();
   std::copy_n(image.begin(), std::min<std::size_t>(image.size(), kScreenBytes), Video());
 }
@@ -212,7 +210,7 @@ void RestoreScreen(Text& image) {
 constexpr int kMinimumFrequency = 19;
 constexpr auto kToneUnit = std::chrono::milliseconds(1);
 
-void Tone(Int& frequency, Int& duration) {
+void Tone(Int frequency, Int duration) {
   const int hertz = static_cast<uint16_t>(frequency);
   if (hertz < kMinimumFrequency) return;
   const int given = static_cast<uint16_t>(duration);

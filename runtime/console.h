@@ -14,25 +14,25 @@ constexpr int kScreenRows = 25;
 constexpr int kRowBytes = kScreenColumns * 2;
 constexpr int kScreenBytes = kScreenRows * kRowBytes;
 
-void SetPosition(Int& row, Int& column);
-void SetColour(Int& foreground, Int& background);
+void SetPosition(Int row, Int column);
+void SetColour(Int foreground, Int background);
 void GetAttribute(Int& value);
-void SetAttribute(Int& value);
+void SetAttribute(Int value);
 void SaveAttribute();
 void RestoreAttribute();
 void SavePosition();
 void RestorePosition();
-void PrintText(Text& text, Int& flag);
-void PrintAt(Int& row, Int& column, Text& text);
-void PaintAttribute(Int& count);
-void PutCells(Text& cells);
-void BuildMarkedCells(Text& text, Text& cells, Int& attribute1, Int& attribute2);
-void PrintMarkedText(Int& row, Int& column, Int& width, Int& attribute1, Int& attribute2,
-                     Text& text);
+void PrintText(const Text& text, Int flag);
+void PrintAt(Int row, Int column, const Text& text);
+void PaintAttribute(Int count);
+void PutCells(const Text& cells);
+void BuildMarkedCells(const Text& text, Text& cells, Int attribute1, Int attribute2);
+void PrintMarkedText(Int row, Int column, Int width, Int attribute1, Int attribute2,
+                     const Text& text);
 void ClearTextScreen();
 void SaveScreen(Text& image);
-void RestoreScreen(Text& image);
-void Tone(Int& frequency, Int& duration);
+void RestoreScreen(const Text& image);
+void Tone(Int frequency, Int duration);
 
 // The byte offset of the current cell in video memory, (row - 1) x 160 +
 // (column - 1) x 2.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
 
 namespace rtm {
@@ -286,7 +287,8 @@ int WriteInMonochromeMode() {
 
 int WriteWithRetraceWait() {
   plat::Byte(plat::bios::kVideoMode) = 3;
-  plat::Byte(0x63) = 1;  // the flag's block byte while the pointer is still 0000:0000
+  // The flag's block byte while the pointer is still 0000:0000.
+  plat::Byte(plat::block::kRetrace.offset) = 1;
   Text text = "RW";
   Int flag = 1, count = 1;
   PrintText(text, flag);

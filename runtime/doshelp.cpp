@@ -40,7 +40,7 @@ void GetCurrentDrive(Text& text) {
   text[0] = plat::dos::CurrentDrive();
 }
 
-void FindFirst(Int& attribute, Text& findData, Text& pattern, Int& result) {
+void FindFirst(Int attribute, Text& findData, const Text& pattern, Int& result) {
   Text name = pattern.substr(0, pattern.find('\0'));
   CriticalErrorGuard guard;
   result = guard.Result(plat::dos::FindFirst(name, static_cast<uint8_t>(attribute), findData));

@@ -8,7 +8,7 @@ namespace rtm {
 
 void GetDosVersion(Int& major, Int& minor);
 void GetCurrentDrive(Text& text);
-void FindFirst(Int& attribute, Text& findData, Text& pattern, Int& result);
+void FindFirst(Int attribute, Text& findData, const Text& pattern, Int& result);
 void FindNext(Text& findData, Int& result);
 
 }  // namespace rtm

@@ -37,32 +37,32 @@ void GetEnvironmentPointer(Int& offset, Int& segment) {
   segment = static_cast<Int>(block.segment);
 }
 
-Int EnvPeekByte(Int& offset) {
+Int EnvPeekByte(Int offset) {
   return At(offset);
 }
 
-void EnvPokeByte(Int& offset, Int& value) {
+void EnvPokeByte(Int offset, Int value) {
   At(offset) = static_cast<uint8_t>(value & 0xFF);
 }
 
-Int EnvPeekWord(Int& offset) {
+Int EnvPeekWord(Int offset) {
   return static_cast<Int>(At(offset) | (At(static_cast<Int>(offset + 1)) << 8));
 }
 
-void EnvPokeWord(Int& offset, Int& value) {
+void EnvPokeWord(Int offset, Int value) {
   auto word = static_cast<uint16_t>(value);
   At(offset) = static_cast<uint8_t>(word & 0xFF);
   At(static_cast<Int>(offset + 1)) = static_cast<uint8_t>(word >> 8);
 }
 
-Text EnvPeekFixed(Int& offset, Int& n) {
+Text EnvPeekFixed(Int offset, Int n) {
   Text result(PeekLength(n), '\0');
   for (std::size_t i = 0; i < result.size(); ++i)
     result[i] = static_cast<char>(At(static_cast<Int>(offset + i)));
   return result;
 }
 
-Text EnvPeekText(Int& offset, Int& n) {
+Text EnvPeekText(Int offset, Int n) {
   Text result;
   for (std::size_t i = 0; i < PeekLength(n); ++i) {
     uint8_t byte = At(static_cast<Int>(offset + i));
@@ -72,21 +72,20 @@ Text EnvPeekText(Int& offset, Int& n) {
   return result;
 }
 
-void EnvPokeText(Int& offset, Int& n, Text& text) {
+void EnvPokeText(Int offset, Int n, const Text& text) {
   for (int i = 0; i < n; ++i) {
     uint8_t byte = i < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[i]) : 0;
     At(static_cast<Int>(offset + i)) = byte;
   }
 }
 
-void EnvPeekInto(Int& offset, Text& text) {
+void EnvPeekInto(Int offset, Text& text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     text[i] = static_cast<char>(At(static_cast<Int>(offset + i)));
 }
 
 void GetSystemDirectory(Text& text) {
-  Int offset = plat::block::kSystemDirectory.offset, n = plat::block::kSystemDirectory.width;
-  text = EnvPeekText(offset, n);
+  text = EnvPeekText(plat::block::kSystemDirectory.offset, plat::block::kSystemDirectory.width);
 }
 
 }  // namespace rtm

@@ -9,14 +9,14 @@
 namespace rtm {
 
 void GetEnvironmentPointer(Int& offset, Int& segment);
-Int EnvPeekByte(Int& offset);
-void EnvPokeByte(Int& offset, Int& value);
-Int EnvPeekWord(Int& offset);
-void EnvPokeWord(Int& offset, Int& value);
-Text EnvPeekFixed(Int& offset, Int& n);
-Text EnvPeekText(Int& offset, Int& n);
-void EnvPokeText(Int& offset, Int& n, Text& text);
-void EnvPeekInto(Int& offset, Text& text);
+Int EnvPeekByte(Int offset);
+void EnvPokeByte(Int offset, Int value);
+Int EnvPeekWord(Int offset);
+void EnvPokeWord(Int offset, Int value);
+Text EnvPeekFixed(Int offset, Int n);
+Text EnvPeekText(Int offset, Int n);
+void EnvPokeText(Int offset, Int n, const Text& text);
+void EnvPeekInto(Int offset, Text& text);
 void GetSystemDirectory(Text& text);
 
 // The longest text that EnvPeekFixed and EnvPeekText give.

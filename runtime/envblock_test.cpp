@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
+
+extern "C" const rtm::RtmExportTable KstRtmExportTable;
 
 namespace rtm {
 namespace {
 
+namespace block = plat::block;
+
+// A block away from the launcher's own place: the routines follow the BIOS words.
 constexpr uint16_t kSegment = 0x1234, kOffset = 0x0567;
 
 class EnvBlockTest : public ::testing::Test {
@@ -17,7 +23,7 @@ class EnvBlockTest : public ::testing::Test {
     plat::PokeWord(plat::bios::kBlockSegment, kSegment);
     Int offset = 0, segment = 0;
     GetEnvironmentPointer(offset, segment);
-    for (int i = 0; i < 0x200; ++i) Raw(i) = 0;
+    for (int i = 0; i < block::kFixedFieldsEnd; ++i) Raw(i) = 0;
   }
   static uint8_t& Raw(int field) { return plat::Byte(plat::Linear(kSegment, kOffset + field)); }
   static Text RawText(int field, int n) {
@@ -34,28 +40,28 @@ TEST_F(EnvBlockTest, PointerComesFromTheBiosWordsAndIsKept) {
   EXPECT_EQ(segment, kSegment);
   // The routines go on using the kept pointer after the BIOS words change.
   plat::PokeWord(plat::bios::kBlockSegment, 0x2000);
-  Raw(0x1C0) = 60;
-  Int field = 0x1C0;
+  Int field = block::kStartedByLauncher.offset;
+  Raw(field) = 60;
   EXPECT_EQ(EnvPeekByte(field), 60);
-  EXPECT_EQ(BlockAddress(0x1C0), plat::Linear(kSegment, kOffset + 0x1C0));
+  EXPECT_EQ(BlockAddress(field), plat::Linear(kSegment, kOffset + field));
 }
 
 TEST_F(EnvBlockTest, BytesAndWords) {
-  Int field = 0x50, value = 0x1FF;
+  Int field = block::kApplicationNumber.offset, value = 0x1FF;
   EnvPokeByte(field, value);
-  EXPECT_EQ(Raw(0x50), 0xFF);
+  EXPECT_EQ(Raw(field), 0xFF);
   EXPECT_EQ(EnvPeekByte(field), 255);  // 0-255, never negative
 
-  field = 0x16;
+  field = block::kScreenDelay.offset;
   value = 0x1234;
   EnvPokeWord(field, value);
-  EXPECT_EQ(Raw(0x16), 0x34);
-  EXPECT_EQ(Raw(0x17), 0x12);
+  EXPECT_EQ(Raw(field), 0x34);
+  EXPECT_EQ(Raw(field + 1), 0x12);
   EXPECT_EQ(EnvPeekWord(field), 0x1234);
   value = -2;
   EnvPokeWord(field, value);
-  EXPECT_EQ(Raw(0x16), 0xFE);
-  EXPECT_EQ(Raw(0x17), 0xFF);
+  EXPECT_EQ(Raw(field), 0xFE);
+  EXPECT_EQ(Raw(field + 1), 0xFF);
   EXPECT_EQ(EnvPeekWord(field), -2);
 }
 
@@ -63,18 +69,19 @@ struct PokeCase {
   const char* name;
   Int n;
   Text text;
-  Text stored;  // the 8 bytes from 0x1A after the poke (0x1A-0x21 start as 'Z')
+  Text stored;  // the 8 bytes from the company code after the poke (all 8 start as 'Z')
 };
 
 class EnvPokeTextTest : public EnvBlockTest, public ::testing::WithParamInterface<PokeCase> {};
 
 TEST_P(EnvPokeTextTest, CutsAndNulFills) {
-  for (int i = 0; i < 8; ++i) Raw(0x1A + i) = 'Z';
+  Int field = block::kCompanyCode.offset;
+  for (int i = 0; i < 8; ++i) Raw(field + i) = 'Z';
   const PokeCase& c = GetParam();
-  Int field = 0x1A, n = c.n;
+  Int n = c.n;
   Text text = c.text;
   EnvPokeText(field, n, text);
-  EXPECT_EQ(RawText(0x1A, 8), c.stored);
+  EXPECT_EQ(RawText(field, 8), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EnvPokeTextTest,
@@ -87,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnvPokeTextTest,
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(EnvBlockTest, PeekTextStopsAtNulPeekFixedDoesNot) {
-  Int field = 0x1A, n = 6;
+  Int field = block::kCompanyCode.offset, n = block::kCompanyCode.width;
   Text two = "AB";
   EnvPokeText(field, n, two);
   EXPECT_EQ(EnvPeekText(field, n), "AB");
@@ -95,8 +102,8 @@ TEST_F(EnvBlockTest, PeekTextStopsAtNulPeekFixedDoesNot) {
 }
 
 TEST_F(EnvBlockTest, PeekTextWithoutNulStopsAtWidth) {
-  for (int i = 0; i < 10; ++i) Raw(0x20 + i) = static_cast<uint8_t>('a' + i);
-  Int field = 0x20, n = 4;
+  Int field = block::kCompanyName.offset, n = 4;
+  for (int i = 0; i < 10; ++i) Raw(field + i) = static_cast<uint8_t>('a' + i);
   EXPECT_EQ(EnvPeekText(field, n), "abcd");
 }
 
@@ -112,10 +119,10 @@ TEST_F(EnvBlockTest, PeeksGiveAtMost128Bytes) {
 }
 
 TEST_F(EnvBlockTest, PeekIntoFillsTheTextInPlace) {
-  Raw(0xF0) = 'J';
-  Raw(0xF1) = 0;
-  Raw(0xF2) = 'K';
-  Int field = 0xF0;
+  Int field = block::kUserName.offset;
+  Raw(field) = 'J';
+  Raw(field + 1) = 0;
+  Raw(field + 2) = 'K';
   Text text = "...";
   EnvPeekInto(field, text);
   EXPECT_EQ(text, Text("J\0K", 3));
@@ -125,17 +132,41 @@ TEST_F(EnvBlockTest, PeekIntoFillsTheTextInPlace) {
 }
 
 TEST_F(EnvBlockTest, SystemDirectory) {
-  Int field = 0x1A4, n = 28;
+  Int field = block::kSystemDirectory.offset, n = block::kSystemDirectory.width;
   Text directory = "C:\\KST";
   EnvPokeText(field, n, directory);
   Text text;
   GetSystemDirectory(text);
   EXPECT_EQ(text, "C:\\KST");
-  Text full(28, 'D');
+  Text full(block::kSystemDirectory.width, 'D');
   EnvPokeText(field, n, full);
-  Raw(0x1C0) = 60;  // the next field is not part of it
+  Raw(block::kSystemDirectory.End()) = 60;  // the next field is not part of it
   GetSystemDirectory(text);
   EXPECT_EQ(text, full);
+}
+
+// The table hands the program's variables to the routines in their order, and
+// leaves those that the routine only reads as they were.
+TEST_F(EnvBlockTest, TheTablePassesTheProgramsVariables) {
+  const RtmExportTable& t = KstRtmExportTable;
+  Int field = block::kCompanyCode.offset, n = block::kCompanyCode.width, value = 0x41;
+  Text text = "ABCDEFGH";
+  t.EnvPokeText(field, n, text);
+  EXPECT_EQ(RawText(field, 8), Text("ABCDEF\0\0", 8));
+  EXPECT_EQ(text, "ABCDEFGH");
+  n = 3;
+  EXPECT_EQ(t.EnvPeekFixed(field, n), "ABC");
+  EXPECT_EQ(t.EnvPeekText(field, n), "ABC");
+  t.EnvPokeByte(field, value);
+  EXPECT_EQ(t.EnvPeekByte(field), 0x41);
+  t.EnvPokeWord(field, n);
+  EXPECT_EQ(t.EnvPeekWord(field), 3);
+  Text into = "..";
+  t.EnvPeekInto(field, into);
+  EXPECT_EQ(into, Text("\3\0", 2));
+  EXPECT_EQ(field, block::kCompanyCode.offset);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(value, 0x41);
 }
 
 }  // namespace

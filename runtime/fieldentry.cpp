@@ -55,12 +55,6 @@ bool AcceptedOrdinary(unsigned char code, bool numeric) {
   return code >= 32 && code <= 127;
 }
 
-void Print(int row, int column, const Text& text) {
-  Int r = static_cast<Int>(row), c = static_cast<Int>(column);
-  Text copy = text;
-  PrintAt(r, c, copy);
-}
-
 int EntryNumber(const ExitKeyTable& exitKeys, const Text& key) {
   for (std::size_t i = 0; i < exitKeys.size(); ++i)
     if (!exitKeys[i].empty() && exitKeys[i] == key) return static_cast<int>(i) + 1;
@@ -80,12 +74,11 @@ void SetPromptColour(bool blink, bool reverse) {
 
 }  // namespace
 
-void GetFieldKey(Real& numeric, Real& extraScan, Real& context, Real& altFlag, Text& key) {
+void GetFieldKey(Real& numeric, Real extraScan, Real context, Real& altFlag, Text& key) {
   bool digitsOnly = numeric == 1;
   altFlag = 0;
   for (;;) {
-    Int helpContext = static_cast<Int>(std::lrint(context));
-    SetHelpContext(helpContext);
+    SetHelpContext(static_cast<Int>(std::lrint(context)));
     Text typed;
     GetKey(typed);
     if (typed.size() == 2) {
@@ -103,10 +96,10 @@ void GetFieldKey(Real& numeric, Real& extraScan, Real& context, Real& altFlag, T
   numeric = 0;
 }
 
-void FieldEntry(Real& row, Real& column, Text& prompt, Real& length, Real& blink, Real& centre,
-                Real& reverse, Real& header, Text& defaultText, Text& title, Real& context,
-                ExitKeyTable& exitKeys, Text& acceptKey, Text& restoreKey, Text& result,
-                Text& key) {
+void FieldEntry(Real row, Real column, const Text& prompt, Real& length, Real& blink, Real& centre,
+                Real& reverse, Real& header, Text& defaultText, const Text& title, Real context,
+                const ExitKeyTable& exitKeys, const Text& acceptKey, const Text& restoreKey,
+                Text& result, Text& key) {
   bool hidden = length < 0;
   if (hidden) length = -length;
   int fieldLength = static_cast<int>(std::lrint(length));
@@ -122,19 +115,18 @@ void FieldEntry(Real& row, Real& column, Text& prompt, Real& length, Real& blink
   }
   if (r < 1 || r > 25) r = 13;
   if (c < 1 || c > 80) c = centreColumn;
-  Print(r, c, prompt);
+  PrintAt(r, c, prompt);
   if (fieldLength > 0) {
     ColourReverse();
     // A default longer than the field is cut to it: the field cannot show more.
     Text start = defaultText.substr(0, static_cast<std::size_t>(fieldLength));
     buffer.replace(0, start.size(), start);
-    Print(r, c + static_cast<long>(prompt.size()), buffer);
+    PrintAt(r, c + static_cast<long>(prompt.size()), buffer);
     int fieldColumn = static_cast<int>(c + static_cast<long>(prompt.size()));
     for (;;) {
-      Int cursorRow = static_cast<Int>(r), cursorColumn = static_cast<Int>(fieldColumn + position);
-      CursorOn(cursorRow, cursorColumn);
-      Real numeric = 0, extraScan = 0, altFlag = 0;
-      GetFieldKey(numeric, extraScan, context, altFlag, key);
+      CursorOn(static_cast<Int>(r), static_cast<Int>(fieldColumn + position));
+      Real numeric = 0, altFlag = 0;  // written back, not used
+      GetFieldKey(numeric, 0, context, altFlag, key);
       int entry = EntryNumber(exitKeys, key);
       if (key == restoreKey) {
         position = 0;
@@ -147,7 +139,7 @@ void FieldEntry(Real& row, Real& column, Text& prompt, Real& length, Real& blink
         } else if (entry == exitkey::kLeft && position > 0) {
           --position;
         } else if (entry == exitkey::kBackspace && position > 0) {
-          Print(r, fieldColumn + position - 1, " ");
+          PrintAt(r, fieldColumn + position - 1, " ");
           buffer[static_cast<std::size_t>(position - 1)] = ' ';
           --position;
         }
@@ -155,11 +147,11 @@ void FieldEntry(Real& row, Real& column, Text& prompt, Real& length, Real& blink
       }
       unsigned char code = static_cast<unsigned char>(key[0]);
       if (code < 32 || code > 125 || position >= fieldLength) continue;
-      Print(r, fieldColumn + position, Text(1, hidden ? kHiddenCharacter : key[0]));
+      PrintAt(r, fieldColumn + position, Text(1, hidden ? kHiddenCharacter : key[0]));
       ++position;
       buffer[static_cast<std::size_t>(position - 1)] = key[0];
       if (position == 1)
-        Print(r, fieldColumn + 1, Text(static_cast<std::size_t>(fieldLength - 1), ' '));
+        PrintAt(r, fieldColumn + 1, Text(static_cast<std::size_t>(fieldLength - 1), ' '));
     }
   }
   if (position == 0 && !defaultText.empty()) position = static_cast<int>(defaultText.size());
@@ -168,7 +160,7 @@ void FieldEntry(Real& row, Real& column, Text& prompt, Real& length, Real& blink
     ColourNormal();
     Text shown = result.substr(0, static_cast<std::size_t>(fieldLength));
     shown.resize(static_cast<std::size_t>(fieldLength), ' ');
-    Print(r, c + static_cast<long>(prompt.size()), shown);
+    PrintAt(r, c + static_cast<long>(prompt.size()), shown);
   }
   ColourNormal();
   length = blink = centre = reverse = header = 0;

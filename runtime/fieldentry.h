@@ -7,10 +7,11 @@
 
 namespace rtm {
 
-void GetFieldKey(Real& numeric, Real& extraScan, Real& context, Real& altFlag, Text& key);
-void FieldEntry(Real& row, Real& column, Text& prompt, Real& length, Real& blink, Real& centre,
-                Real& reverse, Real& header, Text& defaultText, Text& title, Real& context,
-                ExitKeyTable& exitKeys, Text& acceptKey, Text& restoreKey, Text& result, Text& key);
+void GetFieldKey(Real& numeric, Real extraScan, Real context, Real& altFlag, Text& key);
+void FieldEntry(Real row, Real column, const Text& prompt, Real& length, Real& blink, Real& centre,
+                Real& reverse, Real& header, Text& defaultText, const Text& title, Real context,
+                const ExitKeyTable& exitKeys, const Text& acceptKey, const Text& restoreKey,
+                Text& result, Text& key);
 
 // The character that a hidden entry shows for each typed character.
 constexpr char kHiddenCharacter = '\xFE';

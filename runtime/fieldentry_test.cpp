@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/screens.h"
 #include "runtime/workstation_fixture.h"
+
+extern "C" const rtm::RtmExportTable KstRtmExportTable;
 
 namespace rtm {
 namespace {
@@ -169,6 +172,46 @@ TEST_F(FieldEntryTest, LengthZeroReadsNoKey) {
   Run(e);
   EXPECT_EQ(e.result, "");
   EXPECT_EQ(Screen(10, 5, 6), "Name: ");
+}
+
+// Through the table the same variables come back reset, and only those.
+TEST_F(FieldEntryTest, TheTableWritesBackWhatTheRoutineWrites) {
+  Keys("ab<Enter>");
+  Entry e;
+  e.defaultText = "XYZ";
+  e.blink = e.centre = e.reverse = 1;
+  e.header = 2;
+  KstRtmExportTable.FieldEntry(e.row, e.column, e.prompt, e.length, e.blink, e.centre, e.reverse,
+                               e.header, e.defaultText, e.title, e.context, e.exitKeys, e.accept,
+                               e.restore, e.result, e.key);
+  EXPECT_EQ(e.result, "ab");
+  EXPECT_EQ(e.key, "\r");
+  EXPECT_EQ(e.length + e.blink + e.centre + e.reverse + e.header, 0);
+  EXPECT_EQ(e.defaultText, "");
+  const Entry untouched;
+  EXPECT_EQ(e.row, untouched.row);
+  EXPECT_EQ(e.column, untouched.column);
+  EXPECT_EQ(e.prompt, untouched.prompt);
+  EXPECT_EQ(e.title, untouched.title);
+  EXPECT_EQ(e.context, untouched.context);
+  EXPECT_EQ(e.exitKeys, untouched.exitKeys);
+  EXPECT_EQ(e.accept, untouched.accept);
+  EXPECT_EQ(e.restore, untouched.restore);
+
+  Real mode = 1;
+  Text message = "Ready";
+  KstRtmExportTable.ShowStatusLine(mode, message);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(message, "WAIT");
+  Real numeric = 1, extraScan = 16, context = 4, altFlag = 5;
+  Text key;
+  Keys("<Alt-Q>");
+  KstRtmExportTable.GetFieldKey(numeric, extraScan, context, altFlag, key);
+  EXPECT_EQ(key, Text(1, static_cast<char>(205)));
+  EXPECT_EQ(numeric, 0);
+  EXPECT_EQ(altFlag, 1);
+  EXPECT_EQ(extraScan, 16);
+  EXPECT_EQ(context, 4);
 }
 
 TEST_F(FieldEntryTest, PlaceAndPromptColours) {

@@ -15,8 +15,7 @@
 namespace rtm {
 namespace {
 
-constexpr Int kHotKey1Command = plat::block::kHotKey1Command.offset,
-              kHotKey2Command = plat::block::kHotKey2Command.offset;
+namespace block = plat::block;
 constexpr uint8_t kCursorHidden = 0x20;
 
 struct KeyReader {
@@ -66,8 +65,8 @@ void GetKey(Text& key) {
     for (;;) {
       WaitKey(key);
       if (key == Reader().hotKey1 || key == Reader().hotKey2) {
-        Int command = key == Reader().hotKey1 ? kHotKey1Command : kHotKey2Command;
-        RunHotKeyCommand(command);
+        RunHotKeyCommand(key == Reader().hotKey1 ? block::kHotKey1Command.offset
+                                                 : block::kHotKey2Command.offset);
         break;  // the command may have started or stopped a macro
       }
       MacroRecordKey(key);
@@ -76,7 +75,7 @@ void GetKey(Text& key) {
   }
 }
 
-void PushKeys(Text& keys, Int& value) {
+void PushKeys(const Text& keys, Int& value) {
   Reader().typeAhead += keys;
   value = 0;
 }
@@ -104,12 +103,12 @@ void WaitKey(Text& key) {
   }
 }
 
-void SetHotKey(Int& number, Text& key, Text& command) {
+void SetHotKey(Int number, const Text& key, const Text& command) {
   if (number != 1 && number != 2) return;
-  Int keyOffset = static_cast<Int>(number * 32 + 78), keyWidth = 2;
-  Int commandOffset = static_cast<Int>(number * 32 + 80), commandWidth = 30;
-  EnvPokeText(keyOffset, keyWidth, key);
-  EnvPokeText(commandOffset, commandWidth, command);
+  const block::Field& keyField = number == 1 ? block::kHotKey1 : block::kHotKey2;
+  const block::Field& commandField = number == 1 ? block::kHotKey1Command : block::kHotKey2Command;
+  EnvPokeText(keyField.offset, keyField.width, key);
+  EnvPokeText(commandField.offset, commandField.width, command);
   LoadHotKey(number, key);
 }
 
@@ -122,7 +121,7 @@ void SetCursorLines(int start, int end) {
   Reader().cursorEnd = end;
 }
 
-void ClockOn(Int& row, Int& column) {
+void ClockOn(Int row, Int column) {
   Reader().clockRow = row;
   Reader().clockColumn = column;
   Reader().clockOn = true;
@@ -132,7 +131,7 @@ void ClockOff() {
   Reader().clockOn = false;
 }
 
-void ShowClock(Int& row, Int& column) {
+void ShowClock(Int row, Int column) {
   plat::clock::DateTime now = plat::clock::Now();
   const char* suffix = now.hour > 11 ? "pm" : "am";
   int hour = now.hour == 0 ? 12 : now.hour > 12 ? now.hour - 12 : now.hour;
@@ -142,17 +141,14 @@ void ShowClock(Int& row, Int& column) {
   Text hourText = hour < 10 ? Text(" ") + static_cast<char>('0' + hour) : TwoDigits(hour);
   PrintAt(row, column, hourText);
   ColourFlash();
-  Int colonColumn = static_cast<Int>(column + 2), minuteColumn = static_cast<Int>(column + 3);
-  Text colon = ":";
-  PrintAt(row, colonColumn, colon);
+  PrintAt(row, static_cast<Int>(column + 2), ":");
   ColourNormal();
-  Text minute = TwoDigits(now.minute) + suffix;
-  PrintAt(row, minuteColumn, minute);
+  PrintAt(row, static_cast<Int>(column + 3), TwoDigits(now.minute) + suffix);
   RestoreAttribute();
   RestorePosition();
 }
 
-void CursorOn(Int& row, Int& column) {
+void CursorOn(Int row, Int column) {
   plat::term::SetCursorPosition(std::clamp<int>(row, 1, 25) - 1,
                                 std::clamp<int>(column, 1, 80) - 1);
   plat::term::SetCursorShape(static_cast<uint8_t>(Reader().cursorStart),
@@ -164,7 +160,7 @@ void CursorOff() {
                              static_cast<uint8_t>(Reader().cursorEnd));
 }
 
-void DelayTenths(Int& n) {
+void DelayTenths(Int n) {
   if (n <= 0) return;
   double start = plat::clock::Timer();
   double wanted = n * 0.1;

@@ -9,18 +9,18 @@
 namespace rtm {
 
 void GetKey(Text& key);
-void PushKeys(Text& keys, Int& value);
+void PushKeys(const Text& keys, Int& value);
 void FlushKeys();
 void ReadKeyNoWait(Text& key);
 // A keyboard key, the clock running while it waits; no queued keys, macro or hot keys.
 void WaitKey(Text& key);
-void SetHotKey(Int& number, Text& key, Text& command);
-void ClockOn(Int& row, Int& column);
+void SetHotKey(Int number, const Text& key, const Text& command);
+void ClockOn(Int row, Int column);
 void ClockOff();
-void ShowClock(Int& row, Int& column);
-void CursorOn(Int& row, Int& column);
+void ShowClock(Int row, Int column);
+void CursorOn(Int row, Int column);
 void CursorOff();
-void DelayTenths(Int& n);
+void DelayTenths(Int n);
 
 // Set at start by InitEnvironment: the module's hot keys (the key only, one or
 // two bytes) and the cursor's scan lines.

@@ -10,6 +10,8 @@
 namespace rtm {
 namespace {
 
+namespace block = plat::block;
+
 const Text kF1("\0;", 2), kF10("\0D", 2);
 
 class KeysTest : public testing::Workstation {
@@ -26,7 +28,8 @@ class KeysTest : public testing::Workstation {
     MacroRecordStart(name, kind);
   }
   static Text Recorded() {
-    return BlockBytes(testing::kMacroArea + 0x67, Word(testing::kMacroArea + 0x10));
+    return BlockBytes(testing::kMacroArea + macro::kKeyBuffer.offset,
+                      Word(testing::kMacroArea + macro::kCount.offset));
   }
 };
 
@@ -60,10 +63,10 @@ TEST_F(KeysTest, HotKeysRunTheirCommandAndAreNeitherReturnedNorRecorded) {
   Text key1 = kF10, command1 = "NOPROG1", key2 = "Z", command2 = "NOPROG2";
   SetHotKey(one, key1, command1);
   SetHotKey(two, key2, command2);
-  EXPECT_EQ(BlockBytes(0x6E, 2), kF10);
-  EXPECT_EQ(BlockBytes(0x70, 8), Text("NOPROG1\0", 8));
-  EXPECT_EQ(BlockBytes(0x8E, 2), Text("Z\0", 2));
-  EXPECT_EQ(BlockBytes(0x90, 8), Text("NOPROG2\0", 8));
+  EXPECT_EQ(BlockBytes(block::kHotKey1.offset, 2), kF10);
+  EXPECT_EQ(BlockBytes(block::kHotKey1Command.offset, 8), Text("NOPROG1\0", 8));
+  EXPECT_EQ(BlockBytes(block::kHotKey2.offset, 2), Text("Z\0", 2));
+  EXPECT_EQ(BlockBytes(block::kHotKey2Command.offset, 8), Text("NOPROG2\0", 8));
   Record();
   Keys("<F10>aZb");
   EXPECT_EQ(Next(), "a");
@@ -80,7 +83,7 @@ TEST_F(KeysTest, HotKeysRunTheirCommandAndAreNeitherReturnedNorRecorded) {
 }
 
 TEST_F(KeysTest, HotKeyOfTwoNulsNeverMatches) {
-  PutText(0x70, "NOPROG");
+  PutText(block::kHotKey1Command.offset, "NOPROG");
   Start();
   Keys("<F1>x");
   EXPECT_EQ(Next(), kF1);
@@ -89,11 +92,13 @@ TEST_F(KeysTest, HotKeyOfTwoNulsNeverMatches) {
 }
 
 TEST_F(KeysTest, SetHotKeyThreeDoesNothing) {
-  Text before = BlockBytes(0x60, 0x60);
+  // The hot-key fields and their neighbours on both sides.
+  const int from = block::kSystemId.offset, to = block::kScreenTitle.End();
+  Text before = BlockBytes(from, to - from);
   Int three = 3;
   Text key = "x", command = "NOPROG";
   SetHotKey(three, key, command);
-  EXPECT_EQ(BlockBytes(0x60, 0x60), before);
+  EXPECT_EQ(BlockBytes(from, to - from), before);
   Keys("x");
   EXPECT_EQ(Next(), "x");
   EXPECT_EQ(Count("command"), 0);
@@ -156,7 +161,8 @@ TEST_F(KeysTest, DelayTenthsWaitsOnTheSessionClock) {
 }
 
 TEST_F(KeysTest, CursorOnAndOff) {
-  PutWord(0x14, 0x0D0C);  // start 12, end 13
+  Block(block::kCursorStart.offset) = 12;
+  Block(block::kCursorEnd.offset) = 13;
   Start();
   Int row = 5, column = 10;
   CursorOn(row, column);

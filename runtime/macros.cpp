@@ -46,18 +46,15 @@ Int At(int field) {
 }
 
 int AreaByte(int field) {
-  Int offset = At(field);
-  return EnvPeekByte(offset) & 0xFF;
+  return EnvPeekByte(At(field)) & 0xFF;
 }
 
 void SetAreaByte(int field, int value) {
-  Int offset = At(field), v = static_cast<Int>(value);
-  EnvPokeByte(offset, v);
+  EnvPokeByte(At(field), static_cast<Int>(value));
 }
 
 Int AreaWord(int field) {
-  Int offset = At(field);
-  return EnvPeekWord(offset);
+  return EnvPeekWord(At(field));
 }
 
 int AreaUnsigned(int field) {
@@ -65,29 +62,25 @@ int AreaUnsigned(int field) {
 }
 
 void SetAreaWord(int field, int value) {
-  Int offset = At(field), v = static_cast<Int>(value);
-  EnvPokeWord(offset, v);
+  EnvPokeWord(At(field), static_cast<Int>(value));
 }
 
 Text AreaFixed(int field, int n) {
   Text bytes;
   for (int done = 0; done < n;) {
-    Int offset = At(field + done), chunk = static_cast<Int>(std::min(n - done, kMaxPeekLength));
-    bytes += EnvPeekFixed(offset, chunk);
+    Int chunk = static_cast<Int>(std::min(n - done, kMaxPeekLength));
+    bytes += EnvPeekFixed(At(field + done), chunk);
     done += chunk;
   }
   return bytes;
 }
 
 Text AreaText(int field, int n) {
-  Int offset = At(field), length = static_cast<Int>(n);
-  return EnvPeekText(offset, length);
+  return EnvPeekText(At(field), static_cast<Int>(n));
 }
 
 void StoreText(int field, int n, const Text& text) {
-  Int offset = At(field), length = static_cast<Int>(n);
-  Text copy = text;
-  EnvPokeText(offset, length, copy);
+  EnvPokeText(At(field), static_cast<Int>(n), text);
 }
 
 // Counts and positions come from the block; none may reach past the buffer.
@@ -120,20 +113,13 @@ Text PlayStatus(int left) {
   return text;
 }
 
-void Status(const Text& text) {
-  Text copy = text;
-  ShowMacroStatus(copy);
-}
-
 Text Upper(Text key) {
   if (key.size() == 1 && key[0] >= 'a' && key[0] <= 'z') key[0] = static_cast<char>(key[0] - 32);
   return key;
 }
 
 Text ThreeBytes(const Text& key) {
-  Text copy = key;
-  Int three = 3;
-  return PadWith255(copy, three);
+  return PadWith255(key, 3);
 }
 
 // The 3-byte form of a typed key, a letter in upper case, against a key field.
@@ -151,8 +137,8 @@ Text MacroPath(const Text& name, int kind) {
     GetUserName(user);
     return systemDirectory + "\\" + user + "\\" + name;
   }
-  Text low = "LOW", drive;
-  GetDataDrive(low, drive);
+  Text drive;
+  GetDataDrive("LOW", drive);
   return drive + (systemDirectory.size() > 2 ? systemDirectory.substr(2) : Text()) +
          "\\RESOURCE\\" + name;
 }
@@ -181,7 +167,7 @@ enum class PauseAnswer { kPlayOne, kPlay, kRecordFromHere, kAbort };
 
 PauseAnswer AskPause(int left) {
   const MacroSettings& s = Settings();
-  Status(s.pauseMessage + ":" + Str(left));
+  ShowMacroStatus(s.pauseMessage + ":" + Str(left));
   auto pauseKey = [&](int n) { return s.pauseKeys.substr(static_cast<std::size_t>(n - 1) * 3, 3); };
   for (;;) {
     Text key;
@@ -199,8 +185,7 @@ PauseAnswer AskPause(int left) {
 void LoadMacroSettings() {
   MacroSettings& s = Settings();
   s = MacroSettings{};
-  Int areaWord = kAreaOffsetWord;
-  s.area = static_cast<uint16_t>(EnvPeekWord(areaWord));
+  s.area = static_cast<uint16_t>(EnvPeekWord(kAreaOffsetWord));
   int blockOffset = plat::PeekWord(plat::bios::kBlockOffset);
   s.valid = s.area >= kFirstAreaOffset && s.area + kSize <= 0x7FFF &&
             blockOffset + s.area + kSize <= 0x10000;
@@ -227,7 +212,7 @@ Int MacroState() {
   return Settings().valid ? static_cast<Int>(AreaByte(kState.offset)) : kMacroIdle;
 }
 
-Int GetSetMacroState(Int& state) {
+Int GetSetMacroState(Int state) {
   if (!Settings().valid) return kMacroIdle;
   if (state != 0) SetState(state & 0xFF);
   return MacroState();
@@ -237,30 +222,30 @@ void MacroPause() {
   if (Settings().valid) SetState(kMacroPaused);
 }
 
-void MacroSetPauseAllowed(Int& flag) {
+void MacroSetPauseAllowed(Int flag) {
   if (Settings().valid) SetAreaWord(kPauseAllowed.offset, flag);
 }
 
-void MacroSetDelay(Int& tenths) {
+void MacroSetDelay(Int tenths) {
   if (!Settings().valid) return;
   Settings().delay = tenths;
   SetAreaWord(kDelay.offset, tenths);
 }
 
-void MacroSetSpeedKeys(Text& slower, Text& faster) {
+void MacroSetSpeedKeys(const Text& slower, const Text& faster) {
   if (!Settings().valid) return;
   StoreText(kSpeedKeys.offset, kSpeedKeys.width, ThreeBytes(slower) + ThreeBytes(faster));
   LoadMacroSettings();
 }
 
-void MacroSetPauseKeys(Text& message, Text& keys) {
+void MacroSetPauseKeys(const Text& message, const Text& keys) {
   if (!Settings().valid) return;
   StoreText(kPauseKeys.offset, kPauseKeys.width, keys);
   StoreText(kPauseMessage.offset, kPauseMessage.width, message);
   LoadMacroSettings();
 }
 
-void MacroSetStatusLayout(Int& row, Int& column, Int& width, Int& attribute1, Int& attribute2) {
+void MacroSetStatusLayout(Int row, Int column, Int width, Int attribute1, Int attribute2) {
   if (!Settings().valid) return;
   SetAreaWord(kStatusRow.offset, row);
   SetAreaWord(kStatusColumn.offset, column);
@@ -270,24 +255,24 @@ void MacroSetStatusLayout(Int& row, Int& column, Int& width, Int& attribute1, In
   LoadMacroSettings();
 }
 
-void MacroSetStatusPos(Int& row, Int& column) {
+void MacroSetStatusPos(Int row, Int column) {
   Settings().row = row;
   Settings().column = column;
 }
 
-void MacroSetPlayMessage(Text& message, Text& playStopKey) {
+void MacroSetPlayMessage(const Text& message, const Text& playStopKey) {
   if (!Settings().valid) return;
   StoreText(kPlayStopKey.offset, kPlayStopKey.width, playStopKey);
   StoreText(kPlayMessage.offset, kPlayMessage.width, message);
 }
 
-void MacroSetRecordMessage(Text& message, Text& recordStopKey) {
+void MacroSetRecordMessage(const Text& message, const Text& recordStopKey) {
   if (!Settings().valid) return;
   StoreText(kRecordStopKey.offset, kRecordStopKey.width, recordStopKey);
   StoreText(kRecordMessage.offset, kRecordMessage.width, message);
 }
 
-void ShowMacroStatus(Text& text) {
+void ShowMacroStatus(const Text& text) {
   MacroSettings& s = Settings();
   if (s.width <= 0) return;
   SavePosition();
@@ -297,10 +282,11 @@ void ShowMacroStatus(Text& text) {
 }
 
 void ShowRecordStatus() {
-  if (Settings().valid) Status(Settings().recordMessage + ":" + Str(BufferWord(kCount.offset)));
+  if (Settings().valid)
+    ShowMacroStatus(Settings().recordMessage + ":" + Str(BufferWord(kCount.offset)));
 }
 
-void MacroRecordStart(Text& fileName, Int& kind) {
+void MacroRecordStart(const Text& fileName, Int kind) {
   if (!Settings().valid) return;
   SetState(kMacroRecording);
   StoreText(kFileName.offset, kFileName.width, fileName);
@@ -309,7 +295,7 @@ void MacroRecordStart(Text& fileName, Int& kind) {
   SetAreaWord(kCount.offset, 0);
 }
 
-void MacroPlayKeys(Text& keys) {
+void MacroPlayKeys(const Text& keys) {
   if (!Settings().valid) return;
   if (keys.empty() || static_cast<int>(keys.size()) > Settings().capacity) {
     MacroStop();
@@ -325,17 +311,17 @@ void MacroPlayKeys(Text& keys) {
 void MacroSave() {
   if (MacroState() != kMacroRecording) return;
   SetState(kMacroIdle);
-  Status("Saving Macro");
+  ShowMacroStatus("Saving Macro");
   Text name = AreaText(kFileName.offset, kFileName.width);
   int kind = AreaByte(kKind.offset);
   Text keys = AreaFixed(kKeyBuffer.offset, BufferWord(kCount.offset));
   // A macro that did not reach its file must not look saved.
   if (!WriteMacroFile(name, kind, keys)) {
     WarningBeep();
-    Status("Macro Not Saved");
+    ShowMacroStatus("Macro Not Saved");
     return;
   }
-  Status("Recorder Off");
+  ShowMacroStatus("Recorder Off");
 }
 
 void MacroStop() {
@@ -360,7 +346,7 @@ void MacroRecordKey(Text& key) {
     return;
   }
   ErrorBeep();
-  Status("Macro too long");
+  ShowMacroStatus("Macro too long");
   MacroStop();
 }
 
@@ -397,7 +383,7 @@ Text MacroNextKey() {
         break;
       case PauseAnswer::kAbort:
         MacroStop();
-        Status("Macro Aborted");
+        ShowMacroStatus("Macro Aborted");
         return {};
     }
   }
@@ -414,13 +400,12 @@ Text MacroNextKey() {
   }
   if (left <= 0) {
     MacroStop();
-    Status("Play Finished");
+    ShowMacroStatus("Play Finished");
     return {};
   }
-  Status(PlayStatus(left));
+  ShowMacroStatus(PlayStatus(left));
   if (s.delay > 0 && MacroState() != kMacroPaused) {
-    Int delay = s.delay;
-    DelayTenths(delay);
+    DelayTenths(s.delay);
   }
   std::size_t length =
       AreaByte(kKeyBuffer.offset + position) == 0 && position + 1 < kBufferSize ? 2 : 1;
@@ -430,10 +415,10 @@ Text MacroNextKey() {
   SetAreaWord(kCount.offset, std::max(left, 0));
   if (left < 1) {
     MacroStop();
-    Status("Play Finished");
+    ShowMacroStatus("Play Finished");
     return key;
   }
-  if (MacroState() != kMacroPaused) Status(PlayStatus(left));
+  if (MacroState() != kMacroPaused) ShowMacroStatus(PlayStatus(left));
   return key;
 }
 

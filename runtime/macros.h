@@ -24,19 +24,19 @@ constexpr int kFirstAreaOffset = plat::block::kFixedFieldsEnd;
 }  // namespace macro
 
 void MacroStop();
-void ShowMacroStatus(Text& text);
-void MacroPlayKeys(Text& keys);
+void ShowMacroStatus(const Text& text);
+void MacroPlayKeys(const Text& keys);
 void MacroSave();
-void MacroRecordStart(Text& fileName, Int& kind);
-void MacroSetPauseAllowed(Int& flag);
-void MacroSetDelay(Int& tenths);
-void MacroSetSpeedKeys(Text& slower, Text& faster);
-void MacroSetPauseKeys(Text& message, Text& keys);
-void MacroSetStatusLayout(Int& row, Int& column, Int& width, Int& attribute1, Int& attribute2);
-void MacroSetStatusPos(Int& row, Int& column);
-void MacroSetPlayMessage(Text& message, Text& playStopKey);
-void MacroSetRecordMessage(Text& message, Text& recordStopKey);
-Int GetSetMacroState(Int& state);
+void MacroRecordStart(const Text& fileName, Int kind);
+void MacroSetPauseAllowed(Int flag);
+void MacroSetDelay(Int tenths);
+void MacroSetSpeedKeys(const Text& slower, const Text& faster);
+void MacroSetPauseKeys(const Text& message, const Text& keys);
+void MacroSetStatusLayout(Int row, Int column, Int width, Int attribute1, Int attribute2);
+void MacroSetStatusPos(Int row, Int column);
+void MacroSetPlayMessage(const Text& message, const Text& playStopKey);
+void MacroSetRecordMessage(const Text& message, const Text& recordStopKey);
+Int GetSetMacroState(Int state);
 void MacroPause();
 
 // Called by InitEnvironment and by the setters: copies the settings of the

@@ -9,6 +9,7 @@
 namespace rtm {
 namespace {
 
+namespace block = plat::block;
 using testing::kMacroArea;
 
 const Text kCtrlQ = "\x11\xFF\xFF", kEsc = "\x1B\xFF\xFF";
@@ -37,9 +38,12 @@ class MacroTest : public testing::Workstation {
     Text text = Screen(2, 3, 40);
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
-  static int Field(int field) { return Word(kMacroArea + field); }
-  static int State() { return Block(kMacroArea + 0x0D); }
-  static Text Buffer(int n) { return BlockBytes(kMacroArea + 0x67, n); }
+  static int AreaWord(const block::Field& field) { return Word(kMacroArea + field.offset); }
+  static void PutAreaWord(const block::Field& field, int value) {
+    PutWord(kMacroArea + field.offset, value);
+  }
+  static uint8_t& BufferByte(int i) { return Block(kMacroArea + macro::kKeyBuffer.offset + i); }
+  static int State() { return Block(kMacroArea + macro::kState.offset); }
 
   // A macro file as the recorder creates it.
   void CreateFile(const std::string& relative) {
@@ -103,7 +107,7 @@ TEST_F(MacroTest, AGlobalMacroGoesToTheResourceDrive) {
   // The resource drive is the work drive of LO; the user macros stay on C:.
   std::filesystem::create_directories(dir_ / "drive-d" / "KST" / "RESOURCE");
   plat::dos::MapDrive('D', (dir_ / "drive-d").string());
-  Block(0x4D) = 'D';
+  Block(testing::kResourceDriveLetter) = 'D';
   StartRecording("SHARED.UTM", 0);
   Keys("g<Ctrl-Q>z");
   EXPECT_EQ(Next(), "g");
@@ -131,11 +135,11 @@ TEST_F(MacroTest, OverflowStopsBeforeTheThousandthByte) {
   for (const Case& c : cases) {
     CreateFile("KST/USER1/TEST.UTM");
     StartRecording();
-    PutWord(kMacroArea + 0x10, c.count);
+    PutAreaWord(macro::kCount, c.count);
     Keys(c.typed);
     Text key = Next();
     EXPECT_FALSE(key.empty());  // the key still reaches the program
-    EXPECT_EQ(Field(0x10), c.kept) << c.count << c.typed;
+    EXPECT_EQ(AreaWord(macro::kCount), c.kept) << c.count << c.typed;
     EXPECT_EQ(State(), c.overflow ? kMacroIdle : kMacroRecording) << c.count << c.typed;
     EXPECT_EQ(Count("tone"), c.overflow ? 2 : 0);
     if (c.overflow) {
@@ -181,7 +185,7 @@ TEST_F(MacroTest, PlaybackGivesTheKeysThenFinishes) {
 
 TEST_F(MacroTest, PlaybackDoesNotStartOnEmptyOrTooLongKeys) {
   CreateFile("KST/USER1/TEST.UTM");
-  PutWord(kMacroArea + 0x12, 5000);  // taken as 1000
+  PutAreaWord(macro::kCapacity, 5000);  // taken as 1000
   Start();
   for (const Text& keys : {Text(), Text(1001, 'a')}) {
     StartRecording();
@@ -195,11 +199,11 @@ TEST_F(MacroTest, PlaybackDoesNotStartOnEmptyOrTooLongKeys) {
 
 TEST_F(MacroTest, CountsFromTheBlockNeverReachPastTheBuffer) {
   Play("abc");
-  PutWord(kMacroArea + 0x0E, 998);
-  PutWord(kMacroArea + 0x10, 60000);
-  Block(kMacroArea + 0x67 + 998) = 'p';
-  Block(kMacroArea + 0x67 + 999) = 0;  // a NUL in the last byte is a key of its own
-  Block(kMacroArea + 0x67 + 1000) = 'X';
+  PutAreaWord(macro::kPlayPosition, 998);
+  PutAreaWord(macro::kCount, 60000);
+  BufferByte(998) = 'p';
+  BufferByte(999) = 0;  // a NUL in the last byte is a key of its own
+  BufferByte(1000) = 'X';
   EXPECT_EQ(Next(), "p");
   EXPECT_EQ(Next(), Text(1, '\0'));
   EXPECT_EQ(State(), kMacroIdle);
@@ -208,15 +212,16 @@ TEST_F(MacroTest, CountsFromTheBlockNeverReachPastTheBuffer) {
 }
 
 TEST_F(MacroTest, AMacroAreaThatDoesNotFitTheBlockKeepsTheEngineIdle) {
-  for (int offset : {0, 0x100, 0xFF00, 0x7F00}) {
-    PutWord(0x1F8, offset);
+  // Over the fixed fields, negative, and running past the highest offset.
+  for (int offset : {0, macro::kFirstAreaOffset - 1, 0xFF00, 0x7F00}) {
+    PutWord(block::kMacroAreaOffset.offset, offset);
     Start();
-    Text before = BlockBytes(0, 0x300);
+    Text before = BlockBytes(0, kMacroArea);
     StartRecording();
     Play("abc");
     Int state = 2;
     EXPECT_EQ(GetSetMacroState(state), kMacroIdle) << offset;
-    EXPECT_EQ(BlockBytes(0, 0x300), before) << offset;
+    EXPECT_EQ(BlockBytes(0, kMacroArea), before) << offset;
     Keys("k");
     EXPECT_EQ(Next(), "k");
     Text text = "Shown?";
@@ -303,7 +308,7 @@ TEST_F(MacroTest, DelayAndItsStatusText) {
     Play("ab");
     Int delay = c.delay;
     MacroSetDelay(delay);
-    EXPECT_EQ(Field(0x14), c.delay);
+    EXPECT_EQ(AreaWord(macro::kDelay), c.delay);
     double start = plat::clock::Timer();
     Keys("");
     EXPECT_EQ(Next(), "a");
@@ -316,16 +321,17 @@ TEST_F(MacroTest, DelayAndItsStatusText) {
 TEST_F(MacroTest, SpeedKeys) {
   Text slower = "-", faster = "+";
   MacroSetSpeedKeys(slower, faster);
-  EXPECT_EQ(BlockBytes(kMacroArea + 0x20, 6), "-\xFF\xFF+\xFF\xFF");
+  EXPECT_EQ(BlockBytes(kMacroArea + macro::kSpeedKeys.offset, macro::kSpeedKeys.width),
+            "-\xFF\xFF+\xFF\xFF");
   Play("abcdefgh");
   Keys("--+++");
   for (int i = 0; i < 8; ++i) Next();
   // Two slower, then three faster: the delay never drops below 0.
-  EXPECT_EQ(Field(0x14), 0);
+  EXPECT_EQ(AreaWord(macro::kDelay), 0);
   Play("abcdefgh");
   Keys("---+");
   for (int i = 0; i < 8; ++i) Next();
-  EXPECT_EQ(Field(0x14), 2);
+  EXPECT_EQ(AreaWord(macro::kDelay), 2);
 }
 
 TEST_F(MacroTest, SettersAndState) {
@@ -337,7 +343,7 @@ TEST_F(MacroTest, SettersAndState) {
   // Only this program's copy of the status position changes.
   Int row = 25, column = 1;
   MacroSetStatusPos(row, column);
-  EXPECT_EQ(Field(0x18), 2);
+  EXPECT_EQ(AreaWord(macro::kStatusRow), 2);
   Text text = "Here";
   ShowMacroStatus(text);
   EXPECT_EQ(Screen(25, 1, 5), " Here");

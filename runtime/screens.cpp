@@ -22,24 +22,12 @@ constexpr char kHorizontal = '\xC4';
 constexpr unsigned char kTopLeft = 201, kTopRight = 187, kBottomLeft = 200, kBottomRight = 188,
                         kDoubleHorizontal = 205, kDoubleVertical = 186;
 
-Int PeekWord(int offset) {
-  Int o = static_cast<Int>(offset);
-  return EnvPeekWord(o);
+void PrintCentred(Int row, const Text& text) {
+  PrintAt(row, static_cast<Int>(CentreColumn(text.size())), text);
 }
 
-void Print(int row, int column, const Text& text) {
-  Int r = static_cast<Int>(row), c = static_cast<Int>(column);
-  Text copy = text;
-  PrintAt(r, c, copy);
-}
-
-void PrintCentred(int row, const Text& text) {
-  Print(row, CentreColumn(text.size()), text);
-}
-
-void Beep(int frequencyWord, int durationWord) {
-  Int frequency = PeekWord(frequencyWord), duration = PeekWord(durationWord);
-  Tone(frequency, duration);
+void Beep(const plat::block::Field& frequency, const plat::block::Field& duration) {
+  Tone(EnvPeekWord(frequency.offset), EnvPeekWord(duration.offset));
 }
 
 // BASIC's VAL: the number at the start of a text, blanks skipped; 0 when there is none.
@@ -86,19 +74,19 @@ Text BasicNumber(double value) {
 }
 
 void WarningBeep() {
-  Beep(plat::block::kWarningFrequency.offset, plat::block::kWarningDuration.offset);
+  Beep(plat::block::kWarningFrequency, plat::block::kWarningDuration);
 }
 
 void ErrorBeep() {
-  Beep(plat::block::kErrorFirst.offset, plat::block::kErrorDuration.offset);
-  Beep(plat::block::kErrorSecond.offset, plat::block::kErrorDuration.offset);
+  Beep(plat::block::kErrorFirst, plat::block::kErrorDuration);
+  Beep(plat::block::kErrorSecond, plat::block::kErrorDuration);
   FlushKeys();
 }
 
 void ShowStatusLine(Real& mode, Text& message) {
   long which = std::lround(mode);
   ColourHigh();
-  Print(24, 1, Text(79, kHorizontal));
+  PrintAt(24, 1, Text(79, kHorizontal));
   int column = 0;
   if (which == 1) {
     message = "WAIT";
@@ -109,62 +97,61 @@ void ShowStatusLine(Real& mode, Text& message) {
   }
   if (column != 0) {
     ColourHigh();
-    Print(25, 1, Text(79, ' '));
+    PrintAt(25, 1, Text(79, ' '));
     ColourFlashInverse();
-    Print(25, column, message);
+    PrintAt(25, column, message);
   } else {
     ColourReverse();
-    Print(25, 1, Text(79, ' '));
+    PrintAt(25, 1, Text(79, ' '));
     PrintCentred(25, message);
   }
   mode = 0;
 }
 
-void ShowStatusCentred(Text& message) {
+void ShowStatusCentred(const Text& message) {
   ColourReverse();
   Text line(80, ' ');
   Text shown = message.substr(0, 80);
   line.replace((80 - shown.size()) / 2, shown.size(), shown);
-  Print(25, 1, line);
+  PrintAt(25, 1, line);
 }
 
-void ShowStatusWait(Text& message) {
+void ShowStatusWait(const Text& message) {
   ColourNormal();
-  Print(25, 1, Text(80, ' '));
+  PrintAt(25, 1, Text(80, ' '));
   ColourReverse();
-  Print(25, 1, message);
+  PrintAt(25, 1, message);
   ColourFlashInverse();
-  Print(25, 77, "WAIT");
+  PrintAt(25, 77, "WAIT");
 }
 
-void DrawBox(Real& row, Real& column, Real& width, Real& height) {
+void DrawBox(Real row, Real column, Real width, Real height) {
   long top = std::lrint(row), left = std::lrint(column);
   long w = std::lrint(width), h = std::lrint(height);
   Text inner(static_cast<std::size_t>(w > 2 ? w - 2 : 0), static_cast<char>(kDoubleHorizontal));
-  Print(top, left, static_cast<char>(kTopLeft) + inner + static_cast<char>(kTopRight));
-  Print(top + h - 1, left,
-        static_cast<char>(kBottomLeft) + inner + static_cast<char>(kBottomRight));
+  PrintAt(top, left, static_cast<char>(kTopLeft) + inner + static_cast<char>(kTopRight));
+  PrintAt(top + h - 1, left,
+          static_cast<char>(kBottomLeft) + inner + static_cast<char>(kBottomRight));
   const Text side(1, static_cast<char>(kDoubleVertical));
   for (long r = top + 1; r < top + h - 1; ++r) {
-    Print(r, left, side);
-    Print(r, left + w - 1, side);
+    PrintAt(r, left, side);
+    PrintAt(r, left + w - 1, side);
   }
 }
 
-void DrawScreenHeader(Text& title) {
+void DrawScreenHeader(const Text& title) {
   ColourNormal();
   ClearTextScreen();
   ColourReverse();
-  Real row = 1, column = 1, width = 79, height = 4;
-  DrawBox(row, column, width, height);
-  Print(2, 2, Text(77, ' '));
-  Print(3, 2, Text(77, ' '));
+  DrawBox(1, 1, 79, 4);
+  PrintAt(2, 2, Text(77, ' '));
+  PrintAt(3, 2, Text(77, ' '));
   PrintCentred(2, title);
   plat::clock::DateTime now = plat::clock::Now();
   char today[16];
   std::snprintf(today, sizeof today, "%02d-%02d-%04d", now.month, now.day, now.year);
-  Text date = today, longDate;
-  FormatLongDate(date, longDate);
+  Text longDate;
+  FormatLongDate(today, longDate);
   PrintCentred(3, longDate);
   Text user;
   GetUserNameAlias(user);
@@ -174,17 +161,15 @@ void DrawScreenHeader(Text& title) {
   }
 }
 
-void ShowLabelValue(Int& row, Text& label, Text& value) {
+void ShowLabelValue(Int row, const Text& label, const Text& value) {
   ColourReverse();
-  Int column = 25;
-  PrintAt(row, column, label);
+  PrintAt(row, 25, label);
   ColourNormal();
-  Int flag = 1;
-  PrintText(value, flag);
+  PrintText(value, 1);
 }
 
-void ErrorScreen(Real& error, Real& line, Text& fileName, Text& title, Text& key1, Text& key2,
-                 Text& keyOut) {
+void ErrorScreen(Real error, Real line, const Text& fileName, const Text& title, const Text& key1,
+                 const Text& key2, Text& keyOut) {
   long number = std::lround(error);
   Text message = "Error" + BasicNumber(error) + " in line" + BasicNumber(line);
   if (number == 24 || number == 25 || number == 27) message = "Printer not ready";
@@ -208,8 +193,9 @@ void ErrorScreen(Real& error, Real& line, Text& fileName, Text& title, Text& key
   AwaitKey(key1, key2, keyOut);
 }
 
-void RecordErrorScreen(Real& fileNumber, Int& opcode, Int& keyNumber, Text& key, Text& fileName,
-                       Text& title, Text& message, Int& status, Text& exitKey) {
+void RecordErrorScreen(Real fileNumber, Int opcode, Int keyNumber, const Text& key,
+                       const Text& fileName, const Text& title, Text& message, Int status,
+                       const Text& exitKey) {
   if (message.empty()) message = ReadStatusMessage(status);
   DrawScreenHeader(title);
   const struct {
@@ -226,8 +212,9 @@ void RecordErrorScreen(Real& fileNumber, Int& opcode, Int& keyNumber, Text& key,
       {17, "FS      =", BasicNumber(fileNumber)},
   };
   for (std::size_t i = 0; i < std::size(kLines); ++i) {
-    Int row = kLines[i].row;
-    Text label = kLines[i].label, value = kLines[i].value;
+    const Int row = kLines[i].row;
+    const Text label = kLines[i].label;
+    Text value = kLines[i].value;
     // A long value goes on at the start of the next row, as the console writes it;
     // only where that row holds a line of its own does it stop at the row's end.
     if (i + 1 < std::size(kLines) && kLines[i + 1].row == row + 1)
@@ -253,15 +240,14 @@ void ZeroFillDigits(Text& text) {
   text = digits;
 }
 
-void FormatLongDate(Text& date, Text& result) {
-  Int month = static_cast<Int>(Val(date.substr(0, 2)));
+void FormatLongDate(const Text& date, Text& result) {
   long day = date.size() > 3 ? Val(date.substr(3, 2)) : 0;
   Text name;
-  MonthName(month, name);
+  MonthName(static_cast<Int>(Val(date.substr(0, 2))), name);
   result = name + " " + std::to_string(day) + ", " + (date.size() > 6 ? date.substr(6) : Text());
 }
 
-void MonthName(Int& month, Text& result) {
+void MonthName(Int month, Text& result) {
   static const char* const kMonths[] = {"January",   "February", "March",    "April",
                                         "May",       "June",     "July",     "August",
                                         "September", "October",  "November", "December"};

@@ -11,18 +11,19 @@ namespace rtm {
 void WarningBeep();
 void ErrorBeep();
 void ShowStatusLine(Real& mode, Text& message);
-void ShowStatusCentred(Text& message);
-void ShowStatusWait(Text& message);
-void DrawBox(Real& row, Real& column, Real& width, Real& height);
-void DrawScreenHeader(Text& title);
-void ShowLabelValue(Int& row, Text& label, Text& value);
-void ErrorScreen(Real& error, Real& line, Text& fileName, Text& title, Text& key1, Text& key2,
-                 Text& keyOut);
-void RecordErrorScreen(Real& fileNumber, Int& opcode, Int& keyNumber, Text& key, Text& fileName,
-                       Text& title, Text& message, Int& status, Text& exitKey);
+void ShowStatusCentred(const Text& message);
+void ShowStatusWait(const Text& message);
+void DrawBox(Real row, Real column, Real width, Real height);
+void DrawScreenHeader(const Text& title);
+void ShowLabelValue(Int row, const Text& label, const Text& value);
+void ErrorScreen(Real error, Real line, const Text& fileName, const Text& title, const Text& key1,
+                 const Text& key2, Text& keyOut);
+void RecordErrorScreen(Real fileNumber, Int opcode, Int keyNumber, const Text& key,
+                       const Text& fileName, const Text& title, Text& message, Int status,
+                       const Text& exitKey);
 void ZeroFillDigits(Text& text);
-void FormatLongDate(Text& date, Text& result);
-void MonthName(Int& month, Text& result);
+void FormatLongDate(const Text& date, Text& result);
+void MonthName(Int month, Text& result);
 
 // The column at which a text of that length stands centred on the screen
 // (never left of column 1).

@@ -86,8 +86,8 @@ TEST_F(ScreensTest, DrawBoxAndHeader) {
     Text user, groupLine;
   } cases[] = {{"MARY.003", " Screen Group 3 "}, {"MARY", ""}};
   for (const Case& c : cases) {
-    for (int i = 0; i < 16; ++i) Block(0xF0 + i) = 0;
-    PutText(0xF0, c.user);
+    PutText(plat::block::kUserName.offset, Text(plat::block::kUserName.width, '\0'));
+    PutText(plat::block::kUserName.offset, c.user);
     Text title = "PRINTER FILE MAINTENANCE";
     DrawScreenHeader(title);
     EXPECT_EQ(Screen(1, 1, 79), "\xC9" + Text(77, '\xCD') + "\xBB");

@@ -1,5 +1,6 @@
 #include "runtime/services.h"
 
+#include "platform/block_layout.h"
 #include "platform/services.h"
 #include "platform/session.h"
 #include "runtime/envblock.h"
@@ -32,17 +33,17 @@ void InvokeRecordManager(Int& opcode, Int& status, Text& key, Int& keyNumber, Te
     status = kServiceMissing;
 }
 
-void CopyFile(Text& source, Text& destination, Int& status) {
+void CopyFile(const Text& source, const Text& destination, Int& status) {
   if (!plat::services::CopyFile(ServiceWord(plat::services::slot::kCopyFile), source, destination,
                                 status))
     status = kServiceMissing;
 }
 
-void SetHelpContext(Int& context) {
+void SetHelpContext(Int context) {
   plat::services::SetHelpContext(ServiceWord(plat::services::slot::kSetHelpContext), context);
 }
 
-void RunLauncherCommand(Text& commandLine) {
+void RunLauncherCommand(const Text& commandLine) {
   plat::services::RunLauncherCommand(ServiceWord(plat::services::slot::kRunLauncherCommand),
                                      commandLine);
 }
@@ -54,7 +55,7 @@ void RunPostCommandHook() {
   plat::services::RunPostCommandHook(segment, plat::PeekWord(InBlockSegment(pointer)));
 }
 
-void NotifyLauncher(Int& code) {
+void NotifyLauncher(Int code) {
   plat::services::NotifyLauncher(ServiceWord(plat::services::slot::kNotifyLauncher), code);
 }
 
@@ -66,10 +67,9 @@ void LauncherService21A() {
   plat::services::Service21A(ServiceWord(plat::services::slot::kService21A));
 }
 
-void RunHotKeyCommand(Int& offset) {
-  Int width = 30;
-  Text command = EnvPeekText(offset, width) + '\0';
-  RunLauncherCommand(command);
+void RunHotKeyCommand(Int offset) {
+  static_assert(plat::block::kHotKey1Command.width == plat::block::kHotKey2Command.width);
+  RunLauncherCommand(EnvPeekText(offset, plat::block::kHotKey1Command.width) + '\0');
   RunPostCommandHook();
 }
 

@@ -13,13 +13,13 @@ constexpr Int kServiceMissing = 20;
 
 void InvokeRecordManager(Int& opcode, Int& status, Text& key, Int& keyNumber, Text& data,
                          Int& fileNumber, Int& fileState);
-void CopyFile(Text& source, Text& destination, Int& status);
-void SetHelpContext(Int& context);
-void RunLauncherCommand(Text& commandLine);
+void CopyFile(const Text& source, const Text& destination, Int& status);
+void SetHelpContext(Int context);
+void RunLauncherCommand(const Text& commandLine);
 void RunPostCommandHook();
-void NotifyLauncher(Int& code);
+void NotifyLauncher(Int code);
 void LauncherService218();
 void LauncherService21A();
-void RunHotKeyCommand(Int& offset);
+void RunHotKeyCommand(Int offset);
 
 }  // namespace rtm

@@ -12,6 +12,7 @@
 namespace rtm {
 namespace {
 
+namespace block = plat::block;
 namespace slot = plat::services::slot;
 
 class ServicesTest : public testing::Workstation {
@@ -125,10 +126,11 @@ TEST_F(ServicesTest, HotKeyRunsItsCommandThenTheHookWhenOffered) {
   std::filesystem::permissions(Host("KST/TRUE.EXE"), std::filesystem::perms::owner_all);
   plat::dos::ChangeDirectory("C:\\KST");
   std::string thirty = "TRUE /A" + std::string(23, 'x');
-  PutText(0x70, thirty);
-  PutText(0x8E, "D");  // hot key 2's key follows the 30 bytes without a NUL between
-  PutText(0x8E + 2, "MISSING");
-  Int first = 0x70, second = 0x90;
+  PutText(block::kHotKey1Command.offset, thirty);
+  // Hot key 2's key follows the 30 bytes without a NUL between.
+  PutText(block::kHotKey2.offset, "D");
+  PutText(block::kHotKey2Command.offset, "MISSING");
+  Int first = block::kHotKey1Command.offset, second = block::kHotKey2Command.offset;
   RunHotKeyCommand(first);
   EXPECT_EQ(Events(), (std::vector<std::string>{"command " + thirty}));
 

@@ -27,18 +27,15 @@ constexpr const char* kNotDirect = "May not be executed directly. Type KST <ENTE
     ClearTextScreen();
     plat::term::SetCursorPosition(0, 0);
   }
-  Int foreground = 7, background = 0;
-  SetColour(foreground, background);
+  SetColour(7, 0);
   int row = 0, column = 0;
   plat::term::GetCursorPosition(row, column);
   if (column != 0) {
     plat::term::Teletype("\r\n");
     plat::term::GetCursorPosition(row, column);
   }
-  Int line = static_cast<Int>(row + 1), first = 1, flag = 1;
-  Text blankLine(kScreenColumns, ' ');
-  SetPosition(line, first);
-  PrintText(blankLine, flag);
+  SetPosition(static_cast<Int>(row + 1), 1);
+  PrintText(Text(kScreenColumns, ' '), 1);
   plat::term::Teletype(std::string(message) + "\r\n");
   plat::term::Refresh();
   std::exit(1);
@@ -47,8 +44,7 @@ constexpr const char* kNotDirect = "May not be executed directly. Type KST <ENTE
 }  // namespace
 
 Text HotKeyField(Int offset) {
-  Int two = 2;
-  Text key = EnvPeekFixed(offset, two);
+  Text key = EnvPeekFixed(offset, 2);
   if (key[1] == '\0') key.resize(1);
   return key;
 }
@@ -60,10 +56,9 @@ void StartupCheck(Real& offset, Real& segment) {
     Refuse(kNotInitialized, true);
   offset = plat::PeekWord(plat::bios::kBlockOffset);
   segment = plat::PeekWord(plat::bios::kBlockSegment);
-  Int unused1 = 0, unused2 = 0;
-  InitEnvironment(unused1, unused2);
-  Int launcherMark = plat::block::kStartedByLauncher.offset;
-  if (EnvPeekByte(launcherMark) == plat::block::kStartedByLauncherValue) return;
+  InitEnvironment(0, 0);
+  if (EnvPeekByte(plat::block::kStartedByLauncher.offset) == plat::block::kStartedByLauncherValue)
+    return;
   Refuse(kNotDirect, false);
 }
 
@@ -77,13 +72,13 @@ void StartupCheckSimple(Int& value) {
   StartupCheck(offset, segment);
 }
 
-void InitEnvironment(Int& /*a*/, Int& /*b*/) {
+void InitEnvironment(Int /*a*/, Int /*b*/) {
   Int offset = 0, segment = 0;
   GetEnvironmentPointer(offset, segment);
   LoadColourScheme();
   LoadMacroSettings();
-  Int startOffset = plat::block::kCursorStart.offset, endOffset = plat::block::kCursorEnd.offset;
-  int start = EnvPeekByte(startOffset), end = EnvPeekByte(endOffset);
+  int start = EnvPeekByte(plat::block::kCursorStart.offset),
+      end = EnvPeekByte(plat::block::kCursorEnd.offset);
   if (start == 0 && end == 0) {
     start = 6;
     end = 7;
@@ -104,15 +99,15 @@ void CanDefineZoomAlias(Int& answer) {
 }
 
 // Reached only when CanDefineZoom allows the zoom definer, which it never does.
-void StartZoomDefiner(Text& /*commandLine*/) {}
+void StartZoomDefiner(const Text& /*commandLine*/) {}
 
-void ResetFileHandle(Int& /*slot*/, Int& state) {
+void ResetFileHandle(Int /*slot*/, Int& state) {
   state = kResetFileState;
 }
 
 void ReservedEntry17() {}
 
-void ReservedEntry30(Int& /*any*/) {}
+void ReservedEntry30(Int /*any*/) {}
 
 void ReservedEntry34() {}
 

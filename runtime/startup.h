@@ -10,14 +10,14 @@ namespace rtm {
 void StartupCheck(Real& offset, Real& segment);
 void StartupCheckAlias(Real& offset, Real& segment);
 void StartupCheckSimple(Int& value);
-void InitEnvironment(Int& a, Int& b);
+void InitEnvironment(Int a, Int b);
 void PrepareChain();
 void CanDefineZoom(Int& answer);
 void CanDefineZoomAlias(Int& answer);
-void StartZoomDefiner(Text& commandLine);
-void ResetFileHandle(Int& slot, Int& state);
+void StartZoomDefiner(const Text& commandLine);
+void ResetFileHandle(Int slot, Int& state);
 void ReservedEntry17();
-void ReservedEntry30(Int& any);
+void ReservedEntry30(Int any);
 void ReservedEntry34();
 
 // The key of a two-byte hot-key field of the block: one byte when its second

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
+#include "runtime/binding.h"
 #include "runtime/console.h"
 #include "runtime/envblock.h"
 #include "runtime/keys.h"
@@ -18,7 +20,9 @@ extern "C" const rtm::RtmExportTable KstRtmExportTable;
 namespace rtm {
 namespace {
 
-constexpr uint16_t kSegment = 0x9000, kOffset = 0x0010;
+namespace block = plat::block;
+
+constexpr uint16_t kSegment = plat::layout::kBlockSegment, kOffset = plat::layout::kBlockOffset;
 constexpr const char* kNotInitialized = "Kestrane Environment not initialized.";
 constexpr const char* kNotDirect = "May not be executed directly. Type KST <ENTER> to execute.";
 
@@ -62,7 +66,7 @@ class StartupTest : public ::testing::Test {
     plat::Byte(plat::bios::kSignature) = plat::bios::kSignatureValue;
     plat::PokeWord(plat::bios::kBlockOffset, kOffset);
     plat::PokeWord(plat::bios::kBlockSegment, kSegment);
-    Raw(0x1C0) = static_cast<uint8_t>(startedBy);
+    Raw(block::kStartedByLauncher.offset) = static_cast<uint8_t>(startedBy);
   }
   static void FillScreen(char character, uint8_t attribute) {
     for (int i = 0; i < 4000; i += 2) {
@@ -103,8 +107,9 @@ TEST_F(StartupTest, WithoutTheSignatureTheScreenIsClearedAndTheProgramEnds) {
 TEST_F(StartupTest, NotStartedByTheLauncherTheScreenStays) {
   Launcher(0);
   FillScreen('X', 0x1E);
-  Raw(0x0D) = 14;  // colours are loaded before the refusal, yet the message is 7 on 0
-  Raw(0x0E) = 1;
+  // Colours are loaded before the refusal, yet the message is 7 on 0.
+  Raw(block::kNormalForeground.offset) = 14;
+  Raw(block::kNormalBackground.offset) = 1;
   plat::Byte(plat::bios::kCursorPosition) = 9;  // column 10 of row 5
   plat::Byte(plat::bios::kCursorPosition + 1) = 4;
   int status = InChild([] {
@@ -169,8 +174,8 @@ TEST_F(StartupTest, CursorLinesDefaultTo6And7) {
   } cases[] = {{0, 0, 6, 7}, {0, 5, 0, 5}, {3, 0, 3, 0}, {11, 12, 11, 12}};
   for (Case c : cases) {
     Launcher(60);
-    Raw(0x14) = c.start;
-    Raw(0x15) = c.end;
+    Raw(block::kCursorStart.offset) = c.start;
+    Raw(block::kCursorEnd.offset) = c.end;
     EXPECT_EQ(InChild([] {
                 Int unused = 0;
                 InitEnvironment(unused, unused);
@@ -193,9 +198,9 @@ TEST_F(StartupTest, HotKeyFields) {
     Text key;
   } cases[] = {{0x44, 0, "D"}, {0, 0x3B, Text("\0;", 2)}, {0, 0, Text(1, '\0')}, {'A', 'B', "AB"}};
   for (const Case& c : cases) {
-    Raw(0x6E) = c.first;
-    Raw(0x6F) = c.second;
-    EXPECT_EQ(HotKeyField(0x6E), c.key);
+    Raw(block::kHotKey1.offset) = c.first;
+    Raw(block::kHotKey1.offset + 1) = c.second;
+    EXPECT_EQ(HotKeyField(block::kHotKey1.offset), c.key);
   }
 }
 
@@ -216,11 +221,13 @@ TEST(RoutineTableTest, EntriesAreBoundToTheirRoutines) {
   EXPECT_EQ(t.StartupCheckSimple, &StartupCheckSimple);
   EXPECT_EQ(t.StartupCheckAlias, &StartupCheckAlias);
   EXPECT_EQ(t.StartupCheck, &StartupCheck);
-  EXPECT_EQ(t.InitEnvironment, &InitEnvironment);
   EXPECT_EQ(t.GetSystemDirectory, &GetSystemDirectory);
-  EXPECT_EQ(t.PrintAt, &PrintAt);
-  EXPECT_EQ(t.EnvPeekInto, &EnvPeekInto);
   EXPECT_EQ(t.GetEnvironmentPointer, &GetEnvironmentPointer);
+  // Routines that take values are reached through the function that passes them on.
+  EXPECT_EQ(t.InitEnvironment, (binding::Bind<&InitEnvironment, decltype(t.InitEnvironment)>()));
+  EXPECT_EQ(t.PrintAt, (binding::Bind<&PrintAt, decltype(t.PrintAt)>()));
+  EXPECT_EQ(t.EnvPeekInto, (binding::Bind<&EnvPeekInto, decltype(t.EnvPeekInto)>()));
+  EXPECT_NE(t.InitEnvironment, (binding::Bind<&ClockOn, decltype(t.InitEnvironment)>()));
 }
 
 TEST(RoutineTableTest, EveryEntryIsBound) {

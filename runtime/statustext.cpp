@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kMessageFile = "\\Resource\\UtBtrErr";
 
-bool Found(Text path) {
+bool Found(const Text& path) {
   Int result = 0;
   FileExists(path, result);
   return result == 0;
@@ -17,11 +17,11 @@ bool Found(Text path) {
 
 }  // namespace
 
-Text ReadStatusMessage(Int& status) {
+Text ReadStatusMessage(Int status) {
   // Every failure ends in one of the fixed texts: the file errors are only
   // noted, never passed on to the program.
-  Text low = "LOW", drive, systemDirectory;
-  GetDataDrive(low, drive);
+  Text drive, systemDirectory;
+  GetDataDrive("LOW", drive);
   GetSystemDirectory(systemDirectory);
   Text path =
       drive + (systemDirectory.size() > 2 ? systemDirectory.substr(2) : Text()) + kMessageFile;

@@ -10,6 +10,6 @@ namespace rtm {
 constexpr std::size_t kStatusRecordLength = 256;
 constexpr std::size_t kStatusTextLength = 64;
 
-Text ReadStatusMessage(Int& status);
+Text ReadStatusMessage(Int status);
 
 }  // namespace rtm

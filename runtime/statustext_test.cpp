@@ -54,7 +54,7 @@ TEST_F(StatusTextTest, MissingFileAndTheSecondPath) {
   // system directory on C: holds it.
   std::filesystem::create_directories(dir_ / "drive-d" / "KST");
   plat::dos::MapDrive('D', (dir_ / "drive-d").string());
-  Block(0x4D) = 'D';
+  Block(testing::kResourceDriveLetter) = 'D';
   WriteHost("KST/RESOURCE/UTBTRERR", Record("From the system directory"));
   EXPECT_EQ(Read(1), "From the system directory");
   std::filesystem::create_directories(dir_ / "drive-d" / "KST" / "RESOURCE");

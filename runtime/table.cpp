@@ -3,6 +3,7 @@
 // the checks below keep every member at its number.
 #include <cstddef>
 
+#include "runtime/binding.h"
 #include "runtime/colours.h"
 #include "runtime/console.h"
 #include "runtime/doshelp.h"
@@ -135,127 +136,134 @@ static_assert(RTM_ENTRY_NUMBER(EnvPeekText) == 0x72);
 static_assert(RTM_ENTRY_NUMBER(EnvPokeText) == 0x73);
 static_assert(RTM_ENTRY_NUMBER(EnvPeekInto) == 0x74);
 
+// Entry `member` of the table, bound to the routine of that name.
+#define KST_BIND(member) \
+  ::rtm::binding::Bind<&::rtm::member, decltype(::rtm::RtmExportTable::member)>()
+
 extern "C" {
 __attribute__((visibility("default"))) extern const rtm::RtmExportTable KstRtmExportTable;
 
-// In entry order, one line per entry.
-const rtm::RtmExportTable KstRtmExportTable = {
-    .ErrorBeep = rtm::ErrorBeep,                          // 0x00
-    .StripNul = rtm::StripNul,                            // 0x01
-    .CentreText = rtm::CentreText,                        // 0x02
-    .FileExists = rtm::FileExists,                        // 0x03
-    .ReadKeyNoWait = rtm::ReadKeyNoWait,                  // 0x04
-    .TrimRight = rtm::TrimRight,                          // 0x05
-    .GetCompany = rtm::GetCompany,                        // 0x06
-    .GetDataDrive = rtm::GetDataDrive,                    // 0x07
-    .RunHotKeyCommand = rtm::RunHotKeyCommand,            // 0x08
-    .StartupCheckSimple = rtm::StartupCheckSimple,        // 0x09
-    .ShowClock = rtm::ShowClock,                          // 0x0A
-    .ShowStatusCentred = rtm::ShowStatusCentred,          // 0x0B
-    .PrintAt = rtm::PrintAt,                              // 0x0C
-    .ShowStatusWait = rtm::ShowStatusWait,                // 0x0D
-    .PadRight = rtm::PadRight,                            // 0x0E
-    .PadWith255 = rtm::PadWith255,                        // 0x0F
-    .StartupCheckAlias = rtm::StartupCheckAlias,          // 0x10
-    .ReservedEntry17 = rtm::ReservedEntry17,              // 0x11
-    .PrepareChain = rtm::PrepareChain,                    // 0x12
-    .CursorOff = rtm::CursorOff,                          // 0x13
-    .CursorOn = rtm::CursorOn,                            // 0x14
-    .GetKey = rtm::GetKey,                                // 0x15
-    .StartupCheck = rtm::StartupCheck,                    // 0x16
-    .CanDefineZoom = rtm::CanDefineZoom,                  // 0x17
-    .CanDefineZoomAlias = rtm::CanDefineZoomAlias,        // 0x18
-    .GetUserName = rtm::GetUserName,                      // 0x19
-    .GetUserNameAlias = rtm::GetUserNameAlias,            // 0x1A
-    .InitEnvironment = rtm::InitEnvironment,              // 0x1B
-    .FormatLongDate = rtm::FormatLongDate,                // 0x1C
-    .MonthName = rtm::MonthName,                          // 0x1D
-    .ReservedEntry30 = rtm::ReservedEntry30,              // 0x1E
-    .PrintMarkedText = rtm::PrintMarkedText,              // 0x1F
-    .FlushKeys = rtm::FlushKeys,                          // 0x20
-    .SetHotKey = rtm::SetHotKey,                          // 0x21
-    .ReservedEntry34 = rtm::ReservedEntry34,              // 0x22
-    .StartZoomDefiner = rtm::StartZoomDefiner,            // 0x23
-    .PushKeys = rtm::PushKeys,                            // 0x24
-    .ClockOn = rtm::ClockOn,                              // 0x25
-    .ClockOff = rtm::ClockOff,                            // 0x26
-    .DelayTenths = rtm::DelayTenths,                      // 0x27
-    .MacroStop = rtm::MacroStop,                          // 0x28
-    .ShowMacroStatus = rtm::ShowMacroStatus,              // 0x29
-    .MacroPlayKeys = rtm::MacroPlayKeys,                  // 0x2A
-    .MacroSave = rtm::MacroSave,                          // 0x2B
-    .MacroRecordStart = rtm::MacroRecordStart,            // 0x2C
-    .MacroSetPauseAllowed = rtm::MacroSetPauseAllowed,    // 0x2D
-    .MacroSetDelay = rtm::MacroSetDelay,                  // 0x2E
-    .MacroSetSpeedKeys = rtm::MacroSetSpeedKeys,          // 0x2F
-    .MacroSetPauseKeys = rtm::MacroSetPauseKeys,          // 0x30
-    .MacroSetStatusLayout = rtm::MacroSetStatusLayout,    // 0x31
-    .MacroSetStatusPos = rtm::MacroSetStatusPos,          // 0x32
-    .MacroSetPlayMessage = rtm::MacroSetPlayMessage,      // 0x33
-    .MacroSetRecordMessage = rtm::MacroSetRecordMessage,  // 0x34
-    .GetSetMacroState = rtm::GetSetMacroState,            // 0x35
-    .MacroPause = rtm::MacroPause,                        // 0x36
-    .ErrorScreen = rtm::ErrorScreen,                      // 0x37
-    .ShowStatusLine = rtm::ShowStatusLine,                // 0x38
-    .RecordErrorScreen = rtm::RecordErrorScreen,          // 0x39
-    .DrawScreenHeader = rtm::DrawScreenHeader,            // 0x3A
-    .ResetFileHandle = rtm::ResetFileHandle,              // 0x3B
-    .GetFieldKey = rtm::GetFieldKey,                      // 0x3C
-    .WarningBeep = rtm::WarningBeep,                      // 0x3D
-    .DrawBox = rtm::DrawBox,                              // 0x3E
-    .ShowLabelValue = rtm::ShowLabelValue,                // 0x3F
-    .ZeroFillDigits = rtm::ZeroFillDigits,                // 0x40
-    .FieldEntry = rtm::FieldEntry,                        // 0x41
-    .ReadStatusMessage = rtm::ReadStatusMessage,          // 0x42
-    .GetSystemDirectory = rtm::GetSystemDirectory,        // 0x43
-    .ColourNormal = rtm::ColourNormal,                    // 0x44
-    .ColourReverse = rtm::ColourReverse,                  // 0x45
-    .ColourFlashInverse = rtm::ColourFlashInverse,        // 0x46
-    .ColourHelpReverse = rtm::ColourHelpReverse,          // 0x47
-    .ColourHelp = rtm::ColourHelp,                        // 0x48
-    .ColourHigh = rtm::ColourHigh,                        // 0x49
-    .ColourHighReverse = rtm::ColourHighReverse,          // 0x4A
-    .ColourFlash = rtm::ColourFlash,                      // 0x4B
-    .ColourZoomReverse = rtm::ColourZoomReverse,          // 0x4C
-    .ColourZoom = rtm::ColourZoom,                        // 0x4D
-    .SetShadowAttribute = rtm::SetShadowAttribute,        // 0x4E
-    .ColourUnderline = rtm::ColourUnderline,              // 0x4F
-    .PaintAttribute = rtm::PaintAttribute,                // 0x50
-    .SaveAttribute = rtm::SaveAttribute,                  // 0x51
-    .RestoreAttribute = rtm::RestoreAttribute,            // 0x52
-    .ClearTextScreen = rtm::ClearTextScreen,              // 0x53
-    .SetColour = rtm::SetColour,                          // 0x54
-    .CopyFile = rtm::CopyFile,                            // 0x55
-    .SavePosition = rtm::SavePosition,                    // 0x56
-    .RestorePosition = rtm::RestorePosition,              // 0x57
-    .FindFirst = rtm::FindFirst,                          // 0x58
-    .FindNext = rtm::FindNext,                            // 0x59
-    .GetCurrentDrive = rtm::GetCurrentDrive,              // 0x5A
-    .GetDosVersion = rtm::GetDosVersion,                  // 0x5B
-    .RunPostCommandHook = rtm::RunPostCommandHook,        // 0x5C
-    .NotifyLauncher = rtm::NotifyLauncher,                // 0x5D
-    .RunLauncherCommand = rtm::RunLauncherCommand,        // 0x5E
-    .SetHelpContext = rtm::SetHelpContext,                // 0x5F
-    .SaveScreen = rtm::SaveScreen,                        // 0x60
-    .RestoreScreen = rtm::RestoreScreen,                  // 0x61
-    .SetPosition = rtm::SetPosition,                      // 0x62
-    .PrintText = rtm::PrintText,                          // 0x63
-    .LauncherService21A = rtm::LauncherService21A,        // 0x64
-    .LauncherService218 = rtm::LauncherService218,        // 0x65
-    .Tone = rtm::Tone,                                    // 0x66
-    .InvokeRecordManager = rtm::InvokeRecordManager,      // 0x67
-    .PutCells = rtm::PutCells,                            // 0x68
-    .GetAttribute = rtm::GetAttribute,                    // 0x69
-    .SetAttribute = rtm::SetAttribute,                    // 0x6A
-    .BuildMarkedCells = rtm::BuildMarkedCells,            // 0x6B
-    .GetEnvironmentPointer = rtm::GetEnvironmentPointer,  // 0x6C
-    .EnvPeekByte = rtm::EnvPeekByte,                      // 0x6D
-    .EnvPokeByte = rtm::EnvPokeByte,                      // 0x6E
-    .EnvPeekWord = rtm::EnvPeekWord,                      // 0x6F
-    .EnvPokeWord = rtm::EnvPokeWord,                      // 0x70
-    .EnvPeekFixed = rtm::EnvPeekFixed,                    // 0x71
-    .EnvPeekText = rtm::EnvPeekText,                      // 0x72
-    .EnvPokeText = rtm::EnvPokeText,                      // 0x73
-    .EnvPeekInto = rtm::EnvPeekInto,                      // 0x74
+// In entry order, one line per entry; constant, so that it is whole before any
+// code of the module runs.
+constinit const rtm::RtmExportTable KstRtmExportTable = {
+    .ErrorBeep = KST_BIND(ErrorBeep),                          // 0x00
+    .StripNul = KST_BIND(StripNul),                            // 0x01
+    .CentreText = KST_BIND(CentreText),                        // 0x02
+    .FileExists = KST_BIND(FileExists),                        // 0x03
+    .ReadKeyNoWait = KST_BIND(ReadKeyNoWait),                  // 0x04
+    .TrimRight = KST_BIND(TrimRight),                          // 0x05
+    .GetCompany = KST_BIND(GetCompany),                        // 0x06
+    .GetDataDrive = KST_BIND(GetDataDrive),                    // 0x07
+    .RunHotKeyCommand = KST_BIND(RunHotKeyCommand),            // 0x08
+    .StartupCheckSimple = KST_BIND(StartupCheckSimple),        // 0x09
+    .ShowClock = KST_BIND(ShowClock),                          // 0x0A
+    .ShowStatusCentred = KST_BIND(ShowStatusCentred),          // 0x0B
+    .PrintAt = KST_BIND(PrintAt),                              // 0x0C
+    .ShowStatusWait = KST_BIND(ShowStatusWait),                // 0x0D
+    .PadRight = KST_BIND(PadRight),                            // 0x0E
+    .PadWith255 = KST_BIND(PadWith255),                        // 0x0F
+    .StartupCheckAlias = KST_BIND(StartupCheckAlias),          // 0x10
+    .ReservedEntry17 = KST_BIND(ReservedEntry17),              // 0x11
+    .PrepareChain = KST_BIND(PrepareChain),                    // 0x12
+    .CursorOff = KST_BIND(CursorOff),                          // 0x13
+    .CursorOn = KST_BIND(CursorOn),                            // 0x14
+    .GetKey = KST_BIND(GetKey),                                // 0x15
+    .StartupCheck = KST_BIND(StartupCheck),                    // 0x16
+    .CanDefineZoom = KST_BIND(CanDefineZoom),                  // 0x17
+    .CanDefineZoomAlias = KST_BIND(CanDefineZoomAlias),        // 0x18
+    .GetUserName = KST_BIND(GetUserName),                      // 0x19
+    .GetUserNameAlias = KST_BIND(GetUserNameAlias),            // 0x1A
+    .InitEnvironment = KST_BIND(InitEnvironment),              // 0x1B
+    .FormatLongDate = KST_BIND(FormatLongDate),                // 0x1C
+    .MonthName = KST_BIND(MonthName),                          // 0x1D
+    .ReservedEntry30 = KST_BIND(ReservedEntry30),              // 0x1E
+    .PrintMarkedText = KST_BIND(PrintMarkedText),              // 0x1F
+    .FlushKeys = KST_BIND(FlushKeys),                          // 0x20
+    .SetHotKey = KST_BIND(SetHotKey),                          // 0x21
+    .ReservedEntry34 = KST_BIND(ReservedEntry34),              // 0x22
+    .StartZoomDefiner = KST_BIND(StartZoomDefiner),            // 0x23
+    .PushKeys = KST_BIND(PushKeys),                            // 0x24
+    .ClockOn = KST_BIND(ClockOn),                              // 0x25
+    .ClockOff = KST_BIND(ClockOff),                            // 0x26
+    .DelayTenths = KST_BIND(DelayTenths),                      // 0x27
+    .MacroStop = KST_BIND(MacroStop),                          // 0x28
+    .ShowMacroStatus = KST_BIND(ShowMacroStatus),              // 0x29
+    .MacroPlayKeys = KST_BIND(MacroPlayKeys),                  // 0x2A
+    .MacroSave = KST_BIND(MacroSave),                          // 0x2B
+    .MacroRecordStart = KST_BIND(MacroRecordStart),            // 0x2C
+    .MacroSetPauseAllowed = KST_BIND(MacroSetPauseAllowed),    // 0x2D
+    .MacroSetDelay = KST_BIND(MacroSetDelay),                  // 0x2E
+    .MacroSetSpeedKeys = KST_BIND(MacroSetSpeedKeys),          // 0x2F
+    .MacroSetPauseKeys = KST_BIND(MacroSetPauseKeys),          // 0x30
+    .MacroSetStatusLayout = KST_BIND(MacroSetStatusLayout),    // 0x31
+    .MacroSetStatusPos = KST_BIND(MacroSetStatusPos),          // 0x32
+    .MacroSetPlayMessage = KST_BIND(MacroSetPlayMessage),      // 0x33
+    .MacroSetRecordMessage = KST_BIND(MacroSetRecordMessage),  // 0x34
+    .GetSetMacroState = KST_BIND(GetSetMacroState),            // 0x35
+    .MacroPause = KST_BIND(MacroPause),                        // 0x36
+    .ErrorScreen = KST_BIND(ErrorScreen),                      // 0x37
+    .ShowStatusLine = KST_BIND(ShowStatusLine),                // 0x38
+    .RecordErrorScreen = KST_BIND(RecordErrorScreen),          // 0x39
+    .DrawScreenHeader = KST_BIND(DrawScreenHeader),            // 0x3A
+    .ResetFileHandle = KST_BIND(ResetFileHandle),              // 0x3B
+    .GetFieldKey = KST_BIND(GetFieldKey),                      // 0x3C
+    .WarningBeep = KST_BIND(WarningBeep),                      // 0x3D
+    .DrawBox = KST_BIND(DrawBox),                              // 0x3E
+    .ShowLabelValue = KST_BIND(ShowLabelValue),                // 0x3F
+    .ZeroFillDigits = KST_BIND(ZeroFillDigits),                // 0x40
+    .FieldEntry = KST_BIND(FieldEntry),                        // 0x41
+    .ReadStatusMessage = KST_BIND(ReadStatusMessage),          // 0x42
+    .GetSystemDirectory = KST_BIND(GetSystemDirectory),        // 0x43
+    .ColourNormal = KST_BIND(ColourNormal),                    // 0x44
+    .ColourReverse = KST_BIND(ColourReverse),                  // 0x45
+    .ColourFlashInverse = KST_BIND(ColourFlashInverse),        // 0x46
+    .ColourHelpReverse = KST_BIND(ColourHelpReverse),          // 0x47
+    .ColourHelp = KST_BIND(ColourHelp),                        // 0x48
+    .ColourHigh = KST_BIND(ColourHigh),                        // 0x49
+    .ColourHighReverse = KST_BIND(ColourHighReverse),          // 0x4A
+    .ColourFlash = KST_BIND(ColourFlash),                      // 0x4B
+    .ColourZoomReverse = KST_BIND(ColourZoomReverse),          // 0x4C
+    .ColourZoom = KST_BIND(ColourZoom),                        // 0x4D
+    .SetShadowAttribute = KST_BIND(SetShadowAttribute),        // 0x4E
+    .ColourUnderline = KST_BIND(ColourUnderline),              // 0x4F
+    .PaintAttribute = KST_BIND(PaintAttribute),                // 0x50
+    .SaveAttribute = KST_BIND(SaveAttribute),                  // 0x51
+    .RestoreAttribute = KST_BIND(RestoreAttribute),            // 0x52
+    .ClearTextScreen = KST_BIND(ClearTextScreen),              // 0x53
+    .SetColour = KST_BIND(SetColour),                          // 0x54
+    .CopyFile = KST_BIND(CopyFile),                            // 0x55
+    .SavePosition = KST_BIND(SavePosition),                    // 0x56
+    .RestorePosition = KST_BIND(RestorePosition),              // 0x57
+    .FindFirst = KST_BIND(FindFirst),                          // 0x58
+    .FindNext = KST_BIND(FindNext),                            // 0x59
+    .GetCurrentDrive = KST_BIND(GetCurrentDrive),              // 0x5A
+    .GetDosVersion = KST_BIND(GetDosVersion),                  // 0x5B
+    .RunPostCommandHook = KST_BIND(RunPostCommandHook),        // 0x5C
+    .NotifyLauncher = KST_BIND(NotifyLauncher),                // 0x5D
+    .RunLauncherCommand = KST_BIND(RunLauncherCommand),        // 0x5E
+    .SetHelpContext = KST_BIND(SetHelpContext),                // 0x5F
+    .SaveScreen = KST_BIND(SaveScreen),                        // 0x60
+    .RestoreScreen = KST_BIND(RestoreScreen),                  // 0x61
+    .SetPosition = KST_BIND(SetPosition),                      // 0x62
+    .PrintText = KST_BIND(PrintText),                          // 0x63
+    .LauncherService21A = KST_BIND(LauncherService21A),        // 0x64
+    .LauncherService218 = KST_BIND(LauncherService218),        // 0x65
+    .Tone = KST_BIND(Tone),                                    // 0x66
+    .InvokeRecordManager = KST_BIND(InvokeRecordManager),      // 0x67
+    .PutCells = KST_BIND(PutCells),                            // 0x68
+    .GetAttribute = KST_BIND(GetAttribute),                    // 0x69
+    .SetAttribute = KST_BIND(SetAttribute),                    // 0x6A
+    .BuildMarkedCells = KST_BIND(BuildMarkedCells),            // 0x6B
+    .GetEnvironmentPointer = KST_BIND(GetEnvironmentPointer),  // 0x6C
+    .EnvPeekByte = KST_BIND(EnvPeekByte),                      // 0x6D
+    .EnvPokeByte = KST_BIND(EnvPokeByte),                      // 0x6E
+    .EnvPeekWord = KST_BIND(EnvPeekWord),                      // 0x6F
+    .EnvPokeWord = KST_BIND(EnvPokeWord),                      // 0x70
+    .EnvPeekFixed = KST_BIND(EnvPeekFixed),                    // 0x71
+    .EnvPeekText = KST_BIND(EnvPeekText),                      // 0x72
+    .EnvPokeText = KST_BIND(EnvPokeText),                      // 0x73
+    .EnvPeekInto = KST_BIND(EnvPeekInto),                      // 0x74
 };
 }
+
+#undef KST_BIND

@@ -21,11 +21,6 @@ Text Padded(const Text& text, int n, char fill) {
   return result;
 }
 
-Text PeekText(int offset, int n) {
-  Int o = static_cast<Int>(offset), m = static_cast<Int>(n);
-  return EnvPeekText(o, m);
-}
-
 // BASIC's CINT: halves go to the even neighbour.
 long RoundHalfEven(double value) {
   return std::lrint(value);
@@ -33,11 +28,11 @@ long RoundHalfEven(double value) {
 
 }  // namespace
 
-Text PadRight(Text& text, Int& n) {
+Text PadRight(const Text& text, Int n) {
   return Padded(text, n, ' ');
 }
 
-Text PadWith255(Text& text, Int& n) {
+Text PadWith255(const Text& text, Int n) {
   return Padded(text, n, '\xFF');
 }
 
@@ -51,7 +46,7 @@ void TrimRight(Text& text) {
   text.erase(last == Text::npos ? 0 : last + 1);
 }
 
-void CentreText(Text& text, Text& result, Int& width) {
+void CentreText(const Text& text, Text& result, Int width) {
   int length = static_cast<int>(text.size());
   if (length >= width) {
     result = text.substr(0, width > 0 ? static_cast<std::size_t>(width) : 0);
@@ -67,21 +62,19 @@ void CentreText(Text& text, Text& result, Int& width) {
   }
 }
 
-void FileExists(Text& pattern, Int& result) {
-  Int attribute = 0;
+void FileExists(const Text& pattern, Int& result) {
   Text findData(128, '\0');
-  Text search = pattern + '\0';
-  FindFirst(attribute, findData, search, result);
+  FindFirst(0, findData, pattern + '\0', result);
 }
 
 void GetCompany(Text& code, Text& name) {
-  code = PeekText(plat::block::kCompanyCode.offset, plat::block::kCompanyCode.width);
+  code = EnvPeekText(plat::block::kCompanyCode.offset, plat::block::kCompanyCode.width);
   TrimRight(code);
-  name = PeekText(plat::block::kCompanyName.offset, plat::block::kCompanyName.width);
+  name = EnvPeekText(plat::block::kCompanyName.offset, plat::block::kCompanyName.width);
   TrimRight(name);
 }
 
-void GetDataDrive(Text& code, Text& drive) {
+void GetDataDrive(const Text& code, Text& drive) {
   Text two = Padded(code, 2, ' ');
   std::size_t found = Text(kApplicationCodeList).find(two + "_");
   long position = found == Text::npos ? 0 : static_cast<long>(found) + 1;
@@ -89,12 +82,11 @@ void GetDataDrive(Text& code, Text& drive) {
   if (index == 0) index = 1;
   int offset = kDriveTable + 2 * static_cast<int>(index - 1);
   if (code.size() >= 3 && code[2] == 'W') ++offset;
-  Int o = static_cast<Int>(offset);
-  drive = Text(1, static_cast<char>(EnvPeekByte(o))) + ":";
+  drive = Text(1, static_cast<char>(EnvPeekByte(static_cast<Int>(offset)))) + ":";
 }
 
 void GetUserName(Text& name) {
-  name = PeekText(plat::block::kUserName.offset, plat::block::kUserName.width);
+  name = EnvPeekText(plat::block::kUserName.offset, plat::block::kUserName.width);
   Text trimmed = name;
   TrimRight(trimmed);
   if (trimmed.empty()) name = "USER1";

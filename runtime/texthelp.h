@@ -6,14 +6,14 @@
 
 namespace rtm {
 
-Text PadRight(Text& text, Int& n);
-Text PadWith255(Text& text, Int& n);
+Text PadRight(const Text& text, Int n);
+Text PadWith255(const Text& text, Int n);
 void StripNul(Text& text);
 void TrimRight(Text& text);
-void CentreText(Text& text, Text& result, Int& width);
-void FileExists(Text& pattern, Int& result);
+void CentreText(const Text& text, Text& result, Int width);
+void FileExists(const Text& pattern, Int& result);
 void GetCompany(Text& code, Text& name);
-void GetDataDrive(Text& code, Text& drive);
+void GetDataDrive(const Text& code, Text& drive);
 void GetUserName(Text& name);
 void GetUserNameAlias(Text& name);
 

@@ -65,24 +65,26 @@ TEST(CentreTextTest, RoundsHalvesToEven) {
 class BlockHelpersTest : public Workstation {};
 
 TEST_F(BlockHelpersTest, GetDataDriveReadsTheOffsetOfTheCode) {
-  for (int i = 0; i < 28; ++i) Block(0x34 + i) = static_cast<uint8_t>('A' + i % 26);
+  const int letters = plat::block::kDriveLetters.offset;
+  for (int i = 0; i < plat::block::kDriveLetters.width; ++i)
+    Block(letters + i) = static_cast<uint8_t>('A' + i % 26);
   struct Case {
     Text code;
-    int offset;
+    int index;  // of the letter in the drive letters
   } cases[] = {
-      {"UT", 0x34},  {"AR", 0x36}, {"SS", 0x4E}, {"GLW", 0x47}, {"LOW", 0x4D},
-      {"OEW", 0x39}, {"ZZ", 0x34}, {"", 0x34},   {"U", 0x34},
+      {"UT", 0},  {"AR", 2}, {"SS", 26}, {"GLW", 19}, {"LOW", 25},
+      {"OEW", 5}, {"ZZ", 0}, {"", 0},    {"U", 0},
   };
   for (Case& c : cases) {
     Text drive;
     GetDataDrive(c.code, drive);
-    EXPECT_EQ(drive, Text(1, static_cast<char>(Block(c.offset))) + ":") << c.code;
+    EXPECT_EQ(drive, Text(1, static_cast<char>(Block(letters + c.index))) + ":") << c.code;
   }
 }
 
 TEST_F(BlockHelpersTest, GetCompanyTrimsBothTexts) {
-  PutText(0x1A, "ACME  ");
-  PutText(0x20, "Acme Tools Inc.     ");
+  PutText(plat::block::kCompanyCode.offset, "ACME  ");
+  PutText(plat::block::kCompanyName.offset, "Acme Tools Inc.     ");
   Text code, name;
   GetCompany(code, name);
   EXPECT_EQ(code, "ACME");
@@ -96,8 +98,8 @@ TEST_F(BlockHelpersTest, GetUserNameFallsBackToUser1) {
       {Text(16, '\0'), "USER1"}, {"    ", "USER1"}, {"MARY.003 ", "MARY.003 "},  // kept as read
   };
   for (Case& c : cases) {
-    for (int i = 0; i < 16; ++i) Block(0xF0 + i) = 0;
-    PutText(0xF0, c.stored);
+    PutText(plat::block::kUserName.offset, Text(plat::block::kUserName.width, '\0'));
+    PutText(plat::block::kUserName.offset, c.stored);
     Text name, alias;
     GetUserName(name);
     GetUserNameAlias(alias);

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/block_layout.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
+#include "platform/launcher/launcher.h"
 #include "platform/services.h"
 #include "platform/session.h"
 #include "runtime/envblock.h"
@@ -27,6 +29,9 @@ namespace rtm::testing {
 
 constexpr uint16_t kSegment = plat::layout::kBlockSegment, kOffset = plat::layout::kBlockOffset;
 constexpr int kMacroArea = plat::layout::kMacroAreaOffset;
+constexpr std::size_t kSegmentBytes = std::size_t{1} << 16;
+// The block byte of LO's work drive (the 13th code), the drive of the resource directory.
+constexpr int kResourceDriveLetter = plat::block::kDriveLetters.offset + 2 * 12 + 1;
 
 class Workstation : public ::testing::Test {
  protected:
@@ -41,26 +46,19 @@ class Workstation : public ::testing::Test {
     setenv("KST_KEYS", (dir_ / "keys.txt").c_str(), 1);
     setenv("KST_EVENTS", (dir_ / "events.log").c_str(), 1);
     unsetenv("KST_SCREENS");
-    std::fill_n(plat::Memory() + plat::Linear(kSegment, 0), 0x10000, 0);
+    std::fill_n(plat::Memory() + plat::Linear(kSegment, 0), kSegmentBytes, 0);
     std::fill_n(plat::Memory() + plat::Linear(plat::layout::kColourVideoSegment, 0), 4000, 0);
     std::fill_n(plat::Area().services, sizeof plat::Area().services, 0);
-    plat::Byte(plat::bios::kVideoMode) = 3;
-    plat::Byte(plat::bios::kSignature) = plat::bios::kSignatureValue;
-    plat::Byte(plat::bios::kHookFlag) = 0;
-    plat::PokeWord(plat::bios::kBlockOffset, kOffset);
-    plat::PokeWord(plat::bios::kBlockSegment, kSegment);
-    PutText(0x1A4, "C:\\KST");
-    PutText(0xF0, "USER1");
-    Block(0x1C0) = 60;
-    for (int i = 0; i < 28; ++i) Block(0x34 + i) = 'C';
-    PutWord(0x1EC, 1000);
-    PutWord(0x1EE, 120);
-    PutWord(0x1F0, 100);
-    PutWord(0x1F2, 600);
-    PutWord(0x1F4, 300);
-    PutWord(0x1F8, kMacroArea);
-    PutWord(kMacroArea + 0x12, 1000);
-    plat::services::WriteServiceTable();
+    kst::Settings settings;
+    settings.systemDirectory = settings.root;
+    settings.path = settings.root;
+    settings.errorDuration = 100;
+    std::string error;
+    ASSERT_TRUE(kst::InitialiseMemory(settings, error)) << error;
+    // What the launcher writes when it starts a program, and the company's drives.
+    Block(plat::block::kStartedByLauncher.offset) = plat::block::kStartedByLauncherValue;
+    for (int i = 0; i < plat::block::kDriveLetters.width; ++i)
+      Block(plat::block::kDriveLetters.offset + i) = 'C';
     Keys("");
     Start();
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/block_layout.h"
 #include "platform/session.h"
 
 namespace viewer {
@@ -53,17 +54,22 @@ TEST(Names, UpperCaseTouchesOnlyLetters) {
 
 class BlockSettings : public testing::Test {
  protected:
-  static constexpr uint32_t kBlock = plat::Linear(0x9000, 0x0010);
+  static constexpr uint32_t kBlock =
+      plat::Linear(plat::layout::kBlockSegment, plat::layout::kBlockOffset);
+  // The byte of the macro state in the block.
+  static constexpr uint32_t kMacroState =
+      kBlock + plat::layout::kMacroAreaOffset + plat::macro_area::kState.offset;
   void SetUp() override {
-    std::fill_n(plat::Memory() + kBlock, 0x800, 0);
+    std::fill_n(plat::Memory() + kBlock, plat::layout::kMacroAreaOffset + plat::macro_area::kSize,
+                0);
     plat::Byte(plat::bios::kSignature) = plat::bios::kSignatureValue;
-    plat::PokeWord(plat::bios::kBlockOffset, 0x0010);
-    plat::PokeWord(plat::bios::kBlockSegment, 0x9000);
-    plat::PokeWord(kBlock + 0x1F8, 0x300);
+    plat::PokeWord(plat::bios::kBlockOffset, plat::layout::kBlockOffset);
+    plat::PokeWord(plat::bios::kBlockSegment, plat::layout::kBlockSegment);
+    plat::PokeWord(kBlock + plat::block::kMacroAreaOffset.offset, plat::layout::kMacroAreaOffset);
   }
   void TearDown() override { plat::Byte(plat::bios::kSignature) = 0; }
   void Colours(std::initializer_list<uint8_t> bytes) {
-    uint32_t at = kBlock + 0x0D;
+    uint32_t at = kBlock + plat::block::kColours1.offset;
     for (uint8_t b : bytes) plat::Byte(at++) = b;
   }
 };
@@ -96,15 +102,15 @@ TEST_F(BlockSettings, BlackOnBlackMeansNotConfigured) {
 }
 
 TEST_F(BlockSettings, MacroStateOneIsRestrictedMode) {
-  plat::Byte(kBlock + 0x300 + 0x0D) = 1;
+  plat::Byte(kMacroState) = 1;
   EXPECT_TRUE(SettingsFor(plat::os2::kModeReal).restricted);
-  plat::Byte(kBlock + 0x300 + 0x0D) = 2;
+  plat::Byte(kMacroState) = 2;
   EXPECT_FALSE(SettingsFor(plat::os2::kModeReal).restricted);
 }
 
 TEST_F(BlockSettings, WithoutTheSignatureTheDefaultsHold) {
   Colours({14, 1, 3, 11, 12, 4, 5, 2, 9});
-  plat::Byte(kBlock + 0x300 + 0x0D) = 1;
+  plat::Byte(kMacroState) = 1;
   plat::Byte(plat::bios::kSignature) = 0;
   Settings s = SettingsFor(plat::os2::kModeReal);
   EXPECT_EQ(s.normalForeground, 7);

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/block_layout.h"
+#include "platform/session.h"
 #include "tests/support/headless_run.h"
 
 namespace kst::test {
@@ -200,6 +202,8 @@ TEST(Launcher, WritesWhatOnlyItWritesFromItsSettings) {
                              {"env.XTR", "ON"}})
     kst.Set(name, value);
   RunResult r = kst.Run("", {"KSTDUMP"});  // the block as the running program sees it
+  namespace block = plat::block;
+  namespace layout = plat::layout;
   auto word = [](int offset, const char* name, int value) {
     char line[80];
     std::snprintf(line, sizeof line, "  %03X  %-26s %d\n", offset, name, value);
@@ -208,11 +212,16 @@ TEST(Launcher, WritesWhatOnlyItWritesFromItsSettings) {
   for (const std::string& expected :
        {std::string("signature 11, block 9000:0010"), std::string("\"ANN.003\\0"),
         std::string("\"C:\\SYS\\0"), std::string("started by launcher        3C"),
-        word(0x1EC, "warning beep frequency", 880), word(0x1EE, "warning beep duration", 3),
-        word(0x1F0, "error beep duration", 5), word(0x1F2, "error beep frequency 1", 700),
-        word(0x1F4, "error beep frequency 2", 400), std::string("shadow attribute           70"),
-        word(0x1F8, "macro area offset", 0x300), word(0x312, "capacity", 900),
-        word(0x1FC, "master env paragraphs", 32), std::string("  PATH=C:\\KST\n  XTR=ON\n")})
+        word(block::kWarningFrequency.offset, "warning beep frequency", 880),
+        word(block::kWarningDuration.offset, "warning beep duration", 3),
+        word(block::kErrorDuration.offset, "error beep duration", 5),
+        word(block::kErrorFirst.offset, "error beep frequency 1", 700),
+        word(block::kErrorSecond.offset, "error beep frequency 2", 400),
+        std::string("shadow attribute           70"),
+        word(block::kMacroAreaOffset.offset, "macro area offset", layout::kMacroAreaOffset),
+        word(layout::kMacroAreaOffset + plat::macro_area::kCapacity.offset, "capacity", 900),
+        word(block::kMasterEnvParagraphs.offset, "master env paragraphs", 32),
+        std::string("  PATH=C:\\KST\n  XTR=ON\n")})
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/block_layout.h"
 #include "platform/dos.h"
 #include "platform/session.h"
 #include "tests/support/headless_run.h"
@@ -81,14 +82,15 @@ class Viewer : public testing::Test {
     fs::path memory = dir_ / ("memory-" + std::to_string(++runs_));
     std::string error;
     EXPECT_TRUE(plat::CreateSession(memory.string(), error)) << error;
-    const uint32_t block = plat::Linear(0x9000, 0x0010);
+    namespace layout = plat::layout;
+    const uint32_t block = plat::Linear(layout::kBlockSegment, layout::kBlockOffset);
     plat::Byte(plat::bios::kSignature) = plat::bios::kSignatureValue;
-    plat::PokeWord(plat::bios::kBlockOffset, 0x0010);
-    plat::PokeWord(plat::bios::kBlockSegment, 0x9000);
+    plat::PokeWord(plat::bios::kBlockOffset, layout::kBlockOffset);
+    plat::PokeWord(plat::bios::kBlockSegment, layout::kBlockSegment);
     for (std::size_t i = 0; i < settings.size(); ++i)
-      plat::Byte(block + 0x0D + static_cast<uint32_t>(i)) = settings[i];
-    plat::PokeWord(block + 0x1F8, 0x300);
-    plat::Byte(block + 0x300 + 0x0D) = macroState;
+      plat::Byte(block + plat::block::kColours1.offset + static_cast<uint32_t>(i)) = settings[i];
+    plat::PokeWord(block + plat::block::kMacroAreaOffset.offset, layout::kMacroAreaOffset);
+    plat::Byte(block + layout::kMacroAreaOffset + plat::macro_area::kState.offset) = macroState;
     plat::Byte(plat::bios::kVideoMode) = 3;
     plat::dos::MapDrive('C', dir_.string());
     plat::dos::SetCurrentDrive('C');
