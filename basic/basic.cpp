@@ -6,7 +6,7 @@
 
 namespace basic {
 
-std::string Str(long n) {
+std::string Str(long long n) {
   return (n < 0 ? "" : " ") + std::to_string(n);
 }
 

@@ -3,12 +3,17 @@
 // the frame and the libraries.
 #pragma once
 
+#include <concepts>
 #include <string>
 
 namespace basic {
 
 // STR$ of an integer: a leading blank for a number that is not negative.
-std::string Str(long n);
+std::string Str(long long n);
+template <std::integral T>
+std::string Str(T n) {
+  return Str(static_cast<long long>(n));
+}
 // STR$ of a real as single precision prints it: up to 7 significant digits, no
 // zero before the decimal point, a leading blank when not negative.
 std::string Str(double value);

@@ -5,8 +5,8 @@
 namespace {
 
 TEST(Basic, StrGivesALeadingBlankToNumbersNotNegative) {
-  EXPECT_EQ(basic::Str(0L), " 0");
-  EXPECT_EQ(basic::Str(-5L), "-5");
+  EXPECT_EQ(basic::Str(0), " 0");
+  EXPECT_EQ(basic::Str(-5), "-5");
   EXPECT_EQ(basic::Str(0.5), " .5");
   EXPECT_EQ(basic::Str(-0.25), "-.25");
   EXPECT_EQ(basic::Str(12.0), " 12");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "basic/basic.h"
 #include "platform/dos.h"
 #include "platform/session.h"
 #include "runtime/console.h"
@@ -94,10 +95,7 @@ void SetState(int state) {
 
 // --- texts ---------------------------------------------------------------------
 
-// BASIC's STR$: a leading blank for a number that is not negative.
-Text Str(long n) {
-  return (n < 0 ? "" : " ") + std::to_string(n);
-}
+using basic::Str;
 
 // The delay in seconds as BASIC prints a tenth: 5 is .5, 15 is 1.5, 10 is 1.
 Text DelaySeconds(int tenths) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "basic/basic.h"
 #include "platform/block_layout.h"
 #include "platform/clock.h"
 #include "runtime/colours.h"
@@ -30,10 +31,7 @@ void Beep(const plat::block::Field& frequency, const plat::block::Field& duratio
   Tone(EnvPeekWord(frequency.offset), EnvPeekWord(duration.offset));
 }
 
-// BASIC's VAL: the number at the start of a text, blanks skipped; 0 when there is none.
-long Val(const Text& text) {
-  return std::strtol(text.c_str(), nullptr, 10);
-}
+using basic::Val;
 
 // Reads keys until one of the wanted ones comes; with none wanted, any key ends.
 void AwaitKey(const Text& first, const Text& second, Text& keyOut) {
@@ -56,21 +54,6 @@ void FinishErrorScreen(const Text& help) {
 int CentreColumn(std::size_t length) {
   int column = std::abs(80 - static_cast<int>(length)) / 2;
   return column < 1 ? 1 : column;
-}
-
-Text BasicNumber(double value) {
-  Text digits;
-  if (value == std::floor(value) && std::fabs(value) < 1e15) {
-    digits = std::to_string(static_cast<long long>(value));
-  } else {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", value);
-    digits = buffer;
-    // BASIC prints no zero before the decimal point.
-    if (digits.rfind("0.", 0) == 0) digits.erase(0, 1);
-    if (digits.rfind("-0.", 0) == 0) digits.erase(1, 1);
-  }
-  return value < 0 ? digits : " " + digits;
 }
 
 void WarningBeep() {
@@ -157,7 +140,7 @@ void DrawScreenHeader(const Text& title) {
   GetUserNameAlias(user);
   if (user.find('.') != Text::npos) {
     long group = Val(user.size() > 3 ? user.substr(user.size() - 3) : user);
-    PrintCentred(4, " Screen Group" + BasicNumber(static_cast<double>(group)) + " ");
+    PrintCentred(4, " Screen Group" + basic::Str(group) + " ");
   }
 }
 
@@ -171,7 +154,7 @@ void ShowLabelValue(Int row, const Text& label, const Text& value) {
 void ErrorScreen(Real error, Real line, const Text& fileName, const Text& title, const Text& key1,
                  const Text& key2, Text& keyOut) {
   long number = std::lround(error);
-  Text message = "Error" + BasicNumber(error) + " in line" + BasicNumber(line);
+  Text message = "Error" + basic::Str(error) + " in line" + basic::Str(line);
   if (number == 24 || number == 25 || number == 27) message = "Printer not ready";
   if (number == 61) message = "Disk full";
   if (number == 67) message = "Missing/Invalid CONFIG.SYS";
@@ -204,12 +187,12 @@ void RecordErrorScreen(Real fileNumber, Int opcode, Int keyNumber, const Text& k
     Text value;
   } kLines[] = {
       {10, "ERROR   =", " " + message},
-      {12, "STAT%   =", BasicNumber(status)},
-      {13, "OPCODE% =", BasicNumber(opcode)},
-      {14, "KYNUM%  =", BasicNumber(keyNumber)},
+      {12, "STAT%   =", basic::Str(status)},
+      {13, "OPCODE% =", basic::Str(opcode)},
+      {14, "KYNUM%  =", basic::Str(keyNumber)},
       {15, "KY$     =", " " + key},
       {16, "FILE$   =", " " + fileName},
-      {17, "FS      =", BasicNumber(fileNumber)},
+      {17, "FS      =", basic::Str(fileNumber)},
   };
   for (std::size_t i = 0; i < std::size(kLines); ++i) {
     const Int row = kLines[i].row;

@@ -29,7 +29,4 @@ void MonthName(Int month, Text& result);
 // (never left of column 1).
 int CentreColumn(std::size_t length);
 
-// A number as BASIC's STR$ prints it: a leading blank unless it is negative.
-Text BasicNumber(double value);
-
 }  // namespace rtm

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "basic/basic.h"
 #include "platform/clock.h"
 #include "runtime/keys.h"
 #include "runtime/macros.h"
@@ -233,9 +234,9 @@ TEST(DateTextTest, ZeroFillDigitsFormatLongDateMonthName) {
   Text name;
   MonthName(may, name);
   EXPECT_EQ(name, "May");
-  EXPECT_EQ(BasicNumber(-5), "-5");
-  EXPECT_EQ(BasicNumber(0.5), " .5");
-  EXPECT_EQ(BasicNumber(1210), " 1210");
+  EXPECT_EQ(basic::Str(-5.0), "-5");
+  EXPECT_EQ(basic::Str(0.5), " .5");
+  EXPECT_EQ(basic::Str(1210.0), " 1210");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "basic/basic.h"
 #include "platform/block_layout.h"
 #include "runtime/doshelp.h"
 #include "runtime/envblock.h"
@@ -21,10 +22,7 @@ Text Padded(const Text& text, int n, char fill) {
   return result;
 }
 
-// BASIC's CINT: halves go to the even neighbour.
-long RoundHalfEven(double value) {
-  return std::lrint(value);
-}
+using basic::RoundHalfEven;
 
 }  // namespace
 
