@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace plat::dos {
@@ -34,6 +35,18 @@ enum Error : int {
 // A critical error (drive not ready and the like) comes back from a guarded call
 // as 256 x its critical-error code: drive not ready (code 2) gives 512.
 constexpr int kCriticalDriveNotReady = 2 * 256;
+
+// The DOS error for a failed host call (an errno value): an existing name is
+// kFileExists, a full disk kDiskFull for every operation (DOS itself says
+// kAccessDenied for a full root directory; a host has none), an I/O error a
+// drive that is not ready.
+int FromErrno(int error);
+
+// A host time as DOS keeps it in find data and file information: the date word
+// (year - 1980, month, day) and the time word (hours, minutes, seconds / 2), in
+// local time. A time before 1980-01-01 gives 1980-01-01 00:00:00, one after
+// 2107-12-31 gives 2107-12-31 23:59:58: the nearest moment a DOS stamp holds.
+void DosDateTime(std::time_t when, uint16_t& date, uint16_t& time);
 
 // File attributes of find first.
 constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,

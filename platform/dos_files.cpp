@@ -149,7 +149,8 @@ int MakeDirectory(const std::string& dosPath) {
   bool exists = false;
   if (int rc = internal::Resolve(path, host, exists); rc != kOk) return rc;
   if (exists) return kAccessDenied;
-  return mkdir(host.c_str(), 0777) == 0 ? kOk : internal::FromErrno(errno);
+  if (mkdir(host.c_str(), 0777) == 0) return kOk;
+  return errno == EEXIST ? kAccessDenied : FromErrno(errno);  // as DOS: made meanwhile
 }
 
 int RemoveDirectory(const std::string& dosPath) {
@@ -216,7 +217,7 @@ int Rename(const std::string& from, const std::string& to) {
     // A file system without the no-replace flag: the target was checked above.
     rc = std::rename(sourceHost.c_str(), targetHost.c_str());
   }
-  if (rc != 0) return errno == EEXIST ? kFileExists : internal::FromErrno(errno);
+  if (rc != 0) return FromErrno(errno);
   std::rename(JournalOf(sourceHost).c_str(), JournalOf(targetHost).c_str());
   internal::DropStaleMark(sourceHost);
   return kOk;
@@ -250,11 +251,11 @@ int SetAttributes(const std::string& dosPath, uint8_t attributes) {
     if (((attributes & kAttrDirectory) != 0) != IsDirectory(host)) return kAccessDenied;
   }
   struct stat st {};
-  if (stat(host.c_str(), &st) != 0) return internal::FromErrno(errno);
+  if (stat(host.c_str(), &st) != 0) return FromErrno(errno);
   if (!S_ISDIR(st.st_mode)) {
     mode_t mode = st.st_mode & 07777;
     mode = (attributes & kAttrReadOnly) ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-    if (chmod(host.c_str(), mode) != 0) return internal::FromErrno(errno);
+    if (chmod(host.c_str(), mode) != 0) return FromErrno(errno);
   }
   uint8_t kept = attributes & (kAttrHidden | kAttrSystem | kAttrArchive);
   if (setxattr(host.c_str(), kAttributeName, &kept, 1, 0) != 0) return kAccessDenied;

@@ -53,9 +53,6 @@ bool Matches(const std::string& searchTemplate, const std::string& fcb);
 bool Selected(uint8_t entryAttributes, uint8_t searchAttributes);
 uint8_t HostAttributes(const std::string& hostPath);
 
-// The DOS error for a failed host call.
-int FromErrno(int error);
-
 // Removes the companion of a host file when no process holds a mark on it.
 void DropStaleMark(const std::string& hostPath);
 

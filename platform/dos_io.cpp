@@ -46,7 +46,7 @@ int RandomFile::Open(const std::string& dosPath, std::size_t recordLength, bool 
   int fd = readOnly ? -1 : open(host.c_str(), O_RDWR | O_CLOEXEC | (exists ? 0 : O_CREAT), 0666);
   if (fd < 0 && exists && (readOnly || errno == EACCES || errno == EROFS))
     fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return internal::FromErrno(errno);
+  if (fd < 0) return FromErrno(errno);
   fd_ = fd;
   length_ = recordLength;
   mark_ = OpenMark(host);
@@ -69,7 +69,7 @@ int RandomFile::Read(long record, std::string& data) {
   while (done < length_) {
     ssize_t n = pread(fd_, data.data() + done, length_ - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return internal::FromErrno(errno);
+    if (n < 0) return FromErrno(errno);
     if (n == 0) break;  // the short last record keeps its NULs
     done += static_cast<std::size_t>(n);
   }
@@ -86,7 +86,7 @@ int RandomFile::Write(long record, const std::string& data) {
   while (done < length_) {
     ssize_t n = pwrite(fd_, buffer.data() + done, length_ - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EBADF ? kAccessDenied : internal::FromErrno(errno);
+    if (n < 0) return errno == EBADF ? kAccessDenied : FromErrno(errno);
     if (n == 0) return kDiskFull;
     done += static_cast<std::size_t>(n);
   }

@@ -242,6 +242,8 @@ int ResolveDirectory(const DosPath& path, std::size_t count, std::string& hostDi
   return exists && IsDirectory(hostDirectory) ? kOk : kPathNotFound;
 }
 
+}  // namespace internal
+
 int FromErrno(int error) {
   switch (error) {
     case ENOENT:
@@ -250,6 +252,8 @@ int FromErrno(int error) {
     case ENAMETOOLONG:
     case ELOOP:
       return kPathNotFound;
+    case EBADF:
+      return kInvalidHandle;
     case EMFILE:
     case ENFILE:
       return kTooManyOpenFiles;
@@ -257,6 +261,7 @@ int FromErrno(int error) {
     case EDQUOT:
       return kDiskFull;
     case EEXIST:
+      return kFileExists;
     case ENOTEMPTY:
       return kAccessDenied;
     case EXDEV:
@@ -270,8 +275,6 @@ int FromErrno(int error) {
       return kAccessDenied;
   }
 }
-
-}  // namespace internal
 
 bool MapDrive(char letter, const std::string& hostDirectory) {
   DriveState* drive = IsLetter(letter) ? Drive(letter) : nullptr;

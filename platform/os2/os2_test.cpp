@@ -2,11 +2,13 @@
 // Ctrl-C signal; the keyboard status.
 #include "platform/os2/os2.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +72,29 @@ TEST_F(Os2Files, OnlyRegularFilesOpen) {
   EXPECT_EQ(Open("/dev/null", file), dos::kAccessDenied);
   EXPECT_EQ(Open((dir_ / "missing").string(), file), dos::kFileNotFound);
   EXPECT_EQ(file, -1);
+}
+
+// The stamps are those of find first, clamped at both ends of the DOS calendar.
+TEST_F(Os2Files, StampsOutsideTheDosCalendarClamp) {
+  auto stamp = [&](int year) {
+    std::tm when{};
+    when.tm_year = year - 1900;
+    when.tm_mon = 5;
+    when.tm_mday = 15;
+    when.tm_hour = 12;
+    when.tm_isdst = -1;
+    timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+    EXPECT_EQ(utimensat(AT_FDCWD, (dir_ / "Data.txt").c_str(), times, 0), 0);
+    HFILE file = -1;
+    EXPECT_EQ(Open((dir_ / "Data.txt").string(), file), 0);
+    FileStatus status;
+    EXPECT_EQ(DosQFileInfo(file, kFileInfoStandard, status), 0);
+    DosClose(file);
+    return std::pair<int, int>(status.dateLastWrite, status.timeLastWrite);
+  };
+  EXPECT_EQ(stamp(1975), std::pair(1 << 5 | 1, 0));
+  EXPECT_EQ(stamp(2200), std::pair(127 << 9 | 12 << 5 | 31, 23 << 11 | 59 << 5 | 29));
+  EXPECT_EQ(stamp(1991), std::pair(11 << 9 | 6 << 5 | 15, 12 << 11));
 }
 
 int calls = 0;
