@@ -124,7 +124,9 @@ int GetAttributes(const std::string& dosPath, uint8_t& attributes);
 int SetAttributes(const std::string& dosPath, uint8_t attributes);
 
 // Marks a host file as open by this process until the mark is destroyed; any
-// process of any session can see the mark (it goes with the process's death).
+// process of any session, of any user who may open the file, can see the mark
+// (it goes with the process's death). A file whose mark cannot be looked at
+// counts as open: a rename or delete is refused rather than risked.
 class OpenMark {
  public:
   OpenMark() = default;

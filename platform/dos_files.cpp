@@ -72,6 +72,19 @@ int ResolveExisting(const internal::DosPath& path, std::string& host) {
   return exists ? kOk : kFileNotFound;
 }
 
+// The companion takes the mode and owner of its file, whatever the umask of the
+// process that made it: every user who may open the file must be able to open
+// the companion to lock it (as SQLite gives a journal its database's mode).
+void MatchFile(int fd, const std::string& hostPath) {
+  struct stat file {
+  }, mark{};
+  if (stat(hostPath.c_str(), &file) != 0 || fstat(fd, &mark) != 0 || mark.st_size != 0) return;
+  const mode_t mode = file.st_mode & 0666;
+  if ((mark.st_mode & 0777) != mode) (void)fchmod(fd, mode);
+  if (geteuid() == 0 && (mark.st_uid != file.st_uid || mark.st_gid != file.st_gid))
+    (void)fchown(fd, file.st_uid, file.st_gid);
+}
+
 }  // namespace
 
 namespace internal {
@@ -95,6 +108,7 @@ std::string OpenMarkFile(const std::string& hostPath) {
 OpenMark::OpenMark(const std::string& hostPath) : companion_(OpenMarkFile(hostPath)) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     int fd = open(companion_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) MatchFile(fd, hostPath);
     if (fd < 0) fd = open(companion_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;  // a directory we may not write: the file goes unmarked
     if (LockCompanion(fd, F_RDLCK, true) && SameFile(fd, companion_)) {
@@ -129,13 +143,14 @@ void OpenMark::Release() {
   fd_ = -1;
 }
 
+// A companion that cannot be looked at may carry a mark: the file counts as open.
 bool IsOpenAnywhere(const std::string& hostPath) {
   int fd = open(OpenMarkFile(hostPath).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno != ENOENT;
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  bool open = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  bool open = fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
   close(fd);
   return open;
 }
