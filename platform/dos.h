@@ -84,6 +84,12 @@ std::string FullPath(const std::string& dosPath);
 // kInvalidDrive or the critical-error result for a drive whose directory is gone.
 int ToHost(const std::string& dosPath, std::string& hostPath);
 
+// ToHost for a file that is to be written: kAccessDenied (the host path still
+// set, for reading) when it is a host link that leads out of its drive or to
+// nothing, as for a read-only file. Deletes, renames and attribute changes
+// refuse such links alike; reading and running follow them.
+int ToHostForWriting(const std::string& dosPath, std::string& hostPath);
+
 // True when name is a valid DOS file name (8.3, no wildcard, no path). File
 // names typed by an operator are checked with it.
 bool IsValidFileName(const std::string& name);

@@ -202,8 +202,10 @@ int DeleteFiles(const std::string& dosPattern) {
     if (!internal::Matches(searchTemplate, entry.fcb) || !internal::Selected(entry.attributes, 0))
       continue;
     found = true;
-    // A read-only file stays, and so does a file open at any workstation.
+    // A read-only file stays, and so do a file open at any workstation and a
+    // link out of the drive.
     if ((entry.attributes & kAttrReadOnly) || IsOpenAnywhere(entry.hostPath) ||
+        internal::LinkLeavesDrive(entry.hostPath, path.drive) ||
         unlink(entry.hostPath.c_str()) != 0) {
       refused = true;
       continue;
@@ -225,7 +227,8 @@ int Rename(const std::string& from, const std::string& to) {
   bool exists = false;
   if (int rc = internal::Resolve(target, targetHost, exists); rc != kOk) return rc;
   if (exists) return kFileExists;
-  if (IsOpenAnywhere(sourceHost)) return kAccessDenied;
+  if (IsOpenAnywhere(sourceHost) || internal::LinkLeavesDrive(sourceHost, source.drive))
+    return kAccessDenied;
   unlink(JournalOf(targetHost).c_str());  // an orphan: its file is gone
   int rc = renameat2(AT_FDCWD, sourceHost.c_str(), AT_FDCWD, targetHost.c_str(), RENAME_NOREPLACE);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
@@ -260,8 +263,10 @@ int GetAttributes(const std::string& dosPath, uint8_t& attributes) {
 }
 
 int SetAttributes(const std::string& dosPath, uint8_t attributes) {
+  internal::DosPath path = internal::Parse(dosPath);
   std::string host;
-  if (int rc = ResolveExisting(internal::Parse(dosPath), host); rc != kOk) return rc;
+  if (int rc = ResolveExisting(path, host); rc != kOk) return rc;
+  if (internal::LinkLeavesDrive(host, path.drive)) return kAccessDenied;
   if (attributes & (kAttrVolume | kAttrDirectory)) {
     if (((attributes & kAttrDirectory) != 0) != IsDirectory(host)) return kAccessDenied;
   }

@@ -297,6 +297,47 @@ TEST_F(DosFilesTest, MarksWorkAcrossUnixUsers) {
   EXPECT_TRUE(There("c/K/SHARED.DAT"));
 }
 
+// A link out of the drive is read through, never written, deleted or renamed
+// through (access denied, as a read-only file); a link inside is a file as any.
+TEST_F(DosFilesTest, LinksOutOfTheDriveAreOnlyRead) {
+  Write("outside/TARGET.DAT", "keep");
+  Write("c/K/REAL.DAT", "real");
+  fs::create_symlink(Host("outside/TARGET.DAT"), Host("c/K/LINK.DAT"));
+  fs::create_symlink(Host("c/K/REAL.DAT"), Host("c/K/INSIDE.DAT"));
+  fs::create_symlink(Host("outside/NEW.DAT"), Host("c/K/GONE.DAT"));
+  std::string host;
+  EXPECT_EQ(ToHost("C:\\K\\LINK.DAT", host), kOk);
+  EXPECT_EQ(ToHostForWriting("C:\\K\\LINK.DAT", host), kAccessDenied);
+  EXPECT_EQ(host, Host("c/K/LINK.DAT"));
+  EXPECT_EQ(ToHostForWriting("C:\\K\\GONE.DAT", host), kAccessDenied);
+  EXPECT_EQ(ToHostForWriting("C:\\K\\INSIDE.DAT", host), kOk);
+  EXPECT_EQ(ToHostForWriting("C:\\K\\REAL.DAT", host), kOk);
+  EXPECT_EQ(ToHostForWriting("C:\\K\\NEW.DAT", host), kOk);
+
+  RandomFile file;
+  ASSERT_EQ(file.Open("C:\\K\\LINK.DAT", 4, false), kOk);
+  std::string record;
+  EXPECT_EQ(file.Read(1, record), kOk);
+  EXPECT_EQ(record, "keep");
+  EXPECT_EQ(file.Write(1, "lost"), kAccessDenied);
+  file.Close();
+  EXPECT_EQ(file.Open("C:\\K\\GONE.DAT", 4, true), kAccessDenied);
+  ASSERT_EQ(file.Open("C:\\K\\INSIDE.DAT", 4, false), kOk);
+  EXPECT_EQ(file.Write(1, "both"), kOk);
+  file.Close();
+
+  EXPECT_EQ(SetAttributes("C:\\K\\LINK.DAT", kAttrReadOnly), kAccessDenied);
+  EXPECT_EQ(Rename("C:\\K\\LINK.DAT", "C:\\K\\MOVED.DAT"), kAccessDenied);
+  EXPECT_EQ(DeleteFiles("C:\\K\\LINK.DAT"), kAccessDenied);
+  EXPECT_EQ(DeleteFiles("C:\\K\\*.DAT"), kAccessDenied);  // the others go
+  EXPECT_TRUE(fs::is_symlink(Host("c/K/LINK.DAT")));
+  EXPECT_FALSE(There("c/K/REAL.DAT"));
+  EXPECT_EQ(Read("outside/TARGET.DAT"), "keep");
+  EXPECT_FALSE(There("outside/NEW.DAT"));
+  EXPECT_NE(fs::status(Host("outside/TARGET.DAT")).permissions() & fs::perms::owner_write,
+            fs::perms::none);
+}
+
 TEST_F(DosFilesTest, ExistsSeesFilesAndDirectories) {
   Write("c/KST/XTRIEVE/Xtrieve.exe");
   EXPECT_TRUE(Exists("C:\\KST\\XTRIEVE\\XTRIEVE.EXE"));

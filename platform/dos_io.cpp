@@ -41,8 +41,10 @@ int RandomFile::Open(const std::string& dosPath, std::size_t recordLength, bool 
   }
   struct stat st {};
   if (exists && (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))) return kAccessDenied;
-  // A read-only file is opened for reading, whoever runs the program.
-  bool readOnly = exists && !(st.st_mode & S_IWUSR);
+  // A read-only file is opened for reading, whoever runs the program, and so is
+  // a link out of the drive.
+  bool readOnly =
+      exists && (!(st.st_mode & S_IWUSR) || internal::LinkLeavesDrive(host, path.drive));
   int fd = readOnly ? -1 : open(host.c_str(), O_RDWR | O_CLOEXEC | (exists ? 0 : O_CREAT), 0666);
   if (fd < 0 && exists && (readOnly || errno == EACCES || errno == EROFS))
     fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);

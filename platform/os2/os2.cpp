@@ -94,7 +94,10 @@ uint16_t DosOpen(const std::string& name, HFILE& file, uint16_t& action, uint16_
   action = 0;
   if (openFlag != kOpenIfExists) return dos::kInvalidFunction;
   std::string host;
-  if (int rc = dos::ToHost(name, host); rc != dos::kOk) return static_cast<uint16_t>(rc);
+  const bool writing = (openMode & 0x0007) != kAccessReadOnly;
+  if (int rc = writing ? dos::ToHostForWriting(name, host) : dos::ToHost(name, host);
+      rc != dos::kOk)
+    return static_cast<uint16_t>(rc);
 
   int flags = O_CLOEXEC | O_NONBLOCK;  // a pipe must not hold the opener
   switch (openMode & 0x0007) {

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "platform/dos.h"
+#include "platform/dos_fixture.h"
 
 namespace plat::os2 {
 namespace {
@@ -95,6 +96,24 @@ TEST_F(Os2Files, StampsOutsideTheDosCalendarClamp) {
   EXPECT_EQ(stamp(1975), std::pair(1 << 5 | 1, 0));
   EXPECT_EQ(stamp(2200), std::pair(127 << 9 | 12 << 5 | 31, 23 << 11 | 59 << 5 | 29));
   EXPECT_EQ(stamp(1991), std::pair(11 << 9 | 6 << 5 | 15, 12 << 11));
+}
+
+class Os2Drives : public dos::DosDrivesTest {};
+
+TEST_F(Os2Drives, ALinkOutOfTheDriveOpensOnlyForReading) {
+  Write("outside/TARGET.TXT", "keep");
+  fs::create_symlink(Host("outside/TARGET.TXT"), Host("c/LINK.TXT"));
+  HFILE file = -1;
+  uint16_t action = 0;
+  for (uint16_t access : {kAccessWriteOnly, kAccessReadWrite})
+    EXPECT_EQ(DosOpen("C:\\LINK.TXT", file, action, kOpenIfExists, access | kShareDenyNone),
+              dos::kAccessDenied);
+  ASSERT_EQ(DosOpen("C:\\LINK.TXT", file, action, kOpenIfExists, kAccessReadOnly), 0);
+  char buffer[8] = {};
+  uint16_t got = 0;
+  EXPECT_EQ(DosRead(file, buffer, 8, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "keep");
+  DosClose(file);
 }
 
 int calls = 0;
