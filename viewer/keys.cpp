@@ -242,8 +242,7 @@ void StepTop(Viewer& viewer, int64_t offset, int64_t& topOffset) {
 // the ring takes the top along block by block.
 bool Bring(Viewer& viewer, int64_t first, int64_t last, int64_t& topOffset) {
   FileWindow& window = *viewer.window;
-  while (!window.Holds(static_cast<uint32_t>(first)) ||
-         !window.Holds(static_cast<uint32_t>(last))) {
+  while (!window.Holds(first) || !window.Holds(last)) {
     const int64_t next = topOffset - topOffset % kBlockSize + kBlockSize;
     if (next > first) return false;
     StepTop(viewer, next, topOffset);
@@ -253,7 +252,7 @@ bool Bring(Viewer& viewer, int64_t first, int64_t last, int64_t& topOffset) {
 
 bool MatchesAt(const FileWindow& window, int64_t at, const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int pos = window.PositionOf(static_cast<uint32_t>(at + static_cast<int64_t>(i)));
+    const int pos = window.PositionOf(at + static_cast<int64_t>(i));
     // A block that came short (the file changed under the viewer) holds no match.
     if (pos == kNone || Upper(window.At(pos)) != static_cast<uint8_t>(text[i])) return false;
   }
@@ -268,7 +267,7 @@ int64_t Scan(Viewer& viewer, int64_t start, int64_t topOffset) {
   const int64_t size = window.FileSize();
   for (int64_t at = start; at + length <= size; ++at) {
     if (!Bring(viewer, at, at + length - 1, topOffset)) return -1;
-    const uint8_t c = window.At(window.PositionOf(static_cast<uint32_t>(at)));
+    const uint8_t c = window.At(window.PositionOf(at));
     if (c == kCr || c == kLf) {
       viewer.matchColumn = 0;
       StepTop(viewer, at + 1, topOffset);

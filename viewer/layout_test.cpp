@@ -18,8 +18,8 @@ class StringFile : public BlockFile {
     position_ += static_cast<std::size_t>(bytesRead);
     return true;
   }
-  bool Seek(uint32_t offset) override {
-    position_ = offset;
+  bool Seek(int64_t offset) override {
+    position_ = static_cast<std::size_t>(offset);
     return true;
   }
 
@@ -31,7 +31,7 @@ class StringFile : public BlockFile {
 // The page of a file from its start, each row as text without trailing blanks.
 std::vector<std::string> PageOf(const std::string& bytes, int tabWidth = 8) {
   StringFile file(bytes);
-  FileWindow window(file, static_cast<uint32_t>(bytes.size()),
+  FileWindow window(file, static_cast<int64_t>(bytes.size()),
                     [](const std::string& m) { throw std::runtime_error(m); });
   window.JumpToStart();
   Page page;

@@ -160,10 +160,8 @@ uint16_t DosQFileInfo(HFILE file, uint16_t level, FileStatus& status) {
   dos::DosDateTime(st.st_mtime, status.dateLastWrite, status.timeLastWrite);
   dos::DosDateTime(st.st_atime, status.dateLastAccess, status.timeLastAccess);
   dos::DosDateTime(st.st_ctime, status.dateCreation, status.timeCreation);
-  status.fileSize = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-  uint64_t clusters = (static_cast<uint64_t>(st.st_size) + 4095) / 4096;
-  status.allocated =
-      clusters * 4096 > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(clusters * 4096);
+  status.fileSize = static_cast<uint64_t>(st.st_size);
+  status.allocated = (status.fileSize + 4095) / 4096 * 4096;
   status.attributes = (st.st_mode & S_IWUSR) ? 0x20 : 0x21;
   return 0;
 }

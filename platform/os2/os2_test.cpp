@@ -56,6 +56,32 @@ TEST_F(Os2Files, ReadSeekAndSizeOfAHostFileByItsLinuxPath) {
   EXPECT_EQ(DosClose(file), 0);
 }
 
+TEST_F(Os2Files, SizesAndPointersAre64Bit) {
+  const fs::path path = dir_ / "huge.txt";
+  const int64_t size = int64_t{5} << 30;
+  {
+    std::ofstream(path, std::ios::binary) << "";
+    std::error_code error;
+    fs::resize_file(path, static_cast<uintmax_t>(size - 4), error);
+    if (error) GTEST_SKIP() << "no sparse file of 5 GiB here";
+    std::ofstream(path, std::ios::binary | std::ios::app) << "tail";
+  }
+  HFILE file = -1;
+  ASSERT_EQ(Open(path.string(), file), 0);
+  FileStatus status;
+  ASSERT_EQ(DosQFileInfo(file, kFileInfoStandard, status), 0);
+  EXPECT_EQ(status.fileSize, static_cast<uint64_t>(size));
+  EXPECT_EQ(status.allocated, static_cast<uint64_t>(size));
+  uint64_t at = 0;
+  ASSERT_EQ(DosChgFilePtr(file, size - 4, kFileBegin, at), 0);
+  EXPECT_EQ(at, static_cast<uint64_t>(size - 4));
+  char buffer[8] = {};
+  uint16_t got = 0;
+  ASSERT_EQ(DosRead(file, buffer, 8, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "tail");
+  DosClose(file);
+}
+
 TEST_F(Os2Files, UpperCaseDosNameFindsTheFile) {
   HFILE file = -1;
   std::string dosName = "C:" + (dir_ / "DATA.TXT").string();
