@@ -33,6 +33,18 @@ class DosTest : public DosDrivesTest {
   }
 };
 
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm when{};
+  when.tm_year = year - 1900;
+  when.tm_mon = month - 1;
+  when.tm_mday = day;
+  when.tm_hour = hour;
+  when.tm_min = minute;
+  when.tm_sec = second;
+  when.tm_isdst = -1;
+  return std::mktime(&when);
+}
+
 TEST(DosStandalone, StartsWithTheHostFileSystemAsDriveC) {
   // A process without a session: its private area is zeroed at first use.
   std::memset(Area().dos, 0, sizeof Area().dos);
@@ -230,15 +242,8 @@ TEST_F(DosTest, WildcardsMatchAsDosDoes) {
 
 TEST_F(DosTest, FindDataHoldsTheEntryAtTheDosOffsets) {
   Write("c/data.bin", std::string(70000, 'z'));
-  std::tm when{};
-  when.tm_year = 95;
-  when.tm_mon = 5;
-  when.tm_mday = 15;
-  when.tm_hour = 13;
-  when.tm_min = 45;
-  when.tm_sec = 30;
-  when.tm_isdst = -1;
-  timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+  const std::time_t when = LocalTime(1995, 6, 15, 13, 45, 30);
+  timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, Host("c/data.bin").c_str(), times, 0), 0);
 
   std::string data(10, '\xFF');  // too short: enlarged
@@ -256,18 +261,6 @@ TEST_F(DosTest, FindDataHoldsTheEntryAtTheDosOffsets) {
   std::string large(128, '\0');
   ASSERT_EQ(FindFirst("C:\\*.BIN", 0, large), kOk);
   EXPECT_EQ(large.size(), 128u);
-}
-
-std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm when{};
-  when.tm_year = year - 1900;
-  when.tm_mon = month - 1;
-  when.tm_mday = day;
-  when.tm_hour = hour;
-  when.tm_min = minute;
-  when.tm_sec = second;
-  when.tm_isdst = -1;
-  return std::mktime(&when);
 }
 
 // Both ends of the DOS calendar hold the nearest moment a stamp can keep.

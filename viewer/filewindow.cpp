@@ -148,6 +148,13 @@ Reach FileWindow::Backward(int pos) const {
   return reach;
 }
 
+std::span<const uint8_t> FileWindow::SlotBytes(int pos) const {
+  const Slot& slot = slots_[static_cast<std::size_t>(SlotOf(pos))];
+  const int from = pos % kBlockSize;
+  if (slot.block < 0 || from >= slot.count) return {};
+  return {&ring_[static_cast<std::size_t>(pos)], static_cast<std::size_t>(slot.count - from)};
+}
+
 int64_t FileWindow::OffsetOf(int pos) const {
   const Slot& slot = slots_[static_cast<std::size_t>(SlotOf(pos))];
   return slot.block < 0 ? 0 : slot.block + pos % kBlockSize;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ class FileWindow {
   static int Prev(int pos) { return pos == 0 ? kRingSize - 1 : pos - 1; }
   static int Advance(int pos, int count) { return (pos + count) % kRingSize; }
   uint8_t At(int pos) const { return ring_[static_cast<std::size_t>(pos)]; }
+  // The bytes held from a position to the end of its slot's block (none when
+  // the slot holds nothing there), to be read in place.
+  std::span<const uint8_t> SlotBytes(int pos) const;
   // The bytes held after (and from) a position, and before it.
   Reach Forward(int pos) const;
   Reach Backward(int pos) const;
