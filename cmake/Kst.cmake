@@ -93,3 +93,21 @@ function(kst_refuse_internal_links)
     endwhile()
   endforeach()
 endfunction()
+
+# kst_bench_folder(PREFIX DIR [LIBS LIB...]): every DIR/NAME_bench.cpp builds
+# the benchmark PREFIXNAME_bench in build/bench (with the benchmarks only); each
+# prints its ratio against the floor or peer it measures in the same run.
+function(kst_bench_folder prefix dir)
+  if(NOT KST_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "LIBS")
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*_bench.cpp)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${prefix}${name} ${source})
+    target_link_libraries(${prefix}${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${prefix}${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+                                                      ${CMAKE_BINARY_DIR}/bench)
+  endforeach()
+endfunction()

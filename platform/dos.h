@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace plat::dos {
@@ -34,6 +35,18 @@ enum Error : int {
 // A critical error (drive not ready and the like) comes back from a guarded call
 // as 256 x its critical-error code: drive not ready (code 2) gives 512.
 constexpr int kCriticalDriveNotReady = 2 * 256;
+
+// The DOS error for a failed host call (an errno value): an existing name is
+// kFileExists, a full disk kDiskFull for every operation (DOS itself says
+// kAccessDenied for a full root directory; a host has none), an I/O error a
+// drive that is not ready.
+int FromErrno(int error);
+
+// A host time as DOS keeps it in find data and file information: the date word
+// (year - 1980, month, day) and the time word (hours, minutes, seconds / 2), in
+// local time. A time before 1980-01-01 gives 1980-01-01 00:00:00, one after
+// 2107-12-31 gives 2107-12-31 23:59:58: the nearest moment a DOS stamp holds.
+void DosDateTime(std::time_t when, uint16_t& date, uint16_t& time);
 
 // File attributes of find first.
 constexpr uint8_t kAttrReadOnly = 0x01, kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08,
@@ -70,6 +83,12 @@ std::string FullPath(const std::string& dosPath);
 // DOS form. Returns kOk, kPathNotFound (a directory on the way is missing),
 // kInvalidDrive or the critical-error result for a drive whose directory is gone.
 int ToHost(const std::string& dosPath, std::string& hostPath);
+
+// ToHost for a file that is to be written: kAccessDenied (the host path still
+// set, for reading) when it is a host link that leads out of its drive or to
+// nothing, as for a read-only file. Deletes, renames and attribute changes
+// refuse such links alike; reading and running follow them.
+int ToHostForWriting(const std::string& dosPath, std::string& hostPath);
 
 // True when name is a valid DOS file name (8.3, no wildcard, no path). File
 // names typed by an operator are checked with it.
@@ -111,7 +130,9 @@ int GetAttributes(const std::string& dosPath, uint8_t& attributes);
 int SetAttributes(const std::string& dosPath, uint8_t attributes);
 
 // Marks a host file as open by this process until the mark is destroyed; any
-// process of any session can see the mark (it goes with the process's death).
+// process of any session, of any user who may open the file, can see the mark
+// (it goes with the process's death). A file whose mark cannot be looked at
+// counts as open: a rename or delete is refused rather than risked.
 class OpenMark {
  public:
   OpenMark() = default;

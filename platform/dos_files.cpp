@@ -72,6 +72,19 @@ int ResolveExisting(const internal::DosPath& path, std::string& host) {
   return exists ? kOk : kFileNotFound;
 }
 
+// The companion takes the mode and owner of its file, whatever the umask of the
+// process that made it: every user who may open the file must be able to open
+// the companion to lock it (as SQLite gives a journal its database's mode).
+void MatchFile(int fd, const std::string& hostPath) {
+  struct stat file {
+  }, mark{};
+  if (stat(hostPath.c_str(), &file) != 0 || fstat(fd, &mark) != 0 || mark.st_size != 0) return;
+  const mode_t mode = file.st_mode & 0666;
+  if ((mark.st_mode & 0777) != mode) (void)fchmod(fd, mode);
+  if (geteuid() == 0 && (mark.st_uid != file.st_uid || mark.st_gid != file.st_gid))
+    (void)fchown(fd, file.st_uid, file.st_gid);
+}
+
 }  // namespace
 
 namespace internal {
@@ -95,6 +108,7 @@ std::string OpenMarkFile(const std::string& hostPath) {
 OpenMark::OpenMark(const std::string& hostPath) : companion_(OpenMarkFile(hostPath)) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     int fd = open(companion_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0) MatchFile(fd, hostPath);
     if (fd < 0) fd = open(companion_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;  // a directory we may not write: the file goes unmarked
     if (LockCompanion(fd, F_RDLCK, true) && SameFile(fd, companion_)) {
@@ -129,13 +143,14 @@ void OpenMark::Release() {
   fd_ = -1;
 }
 
+// A companion that cannot be looked at may carry a mark: the file counts as open.
 bool IsOpenAnywhere(const std::string& hostPath) {
   int fd = open(OpenMarkFile(hostPath).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno != ENOENT;
   struct flock lock {};
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
-  bool open = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  bool open = fcntl(fd, F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
   close(fd);
   return open;
 }
@@ -149,7 +164,8 @@ int MakeDirectory(const std::string& dosPath) {
   bool exists = false;
   if (int rc = internal::Resolve(path, host, exists); rc != kOk) return rc;
   if (exists) return kAccessDenied;
-  return mkdir(host.c_str(), 0777) == 0 ? kOk : internal::FromErrno(errno);
+  if (mkdir(host.c_str(), 0777) == 0) return kOk;
+  return errno == EEXIST ? kAccessDenied : FromErrno(errno);  // as DOS: made meanwhile
 }
 
 int RemoveDirectory(const std::string& dosPath) {
@@ -186,8 +202,10 @@ int DeleteFiles(const std::string& dosPattern) {
     if (!internal::Matches(searchTemplate, entry.fcb) || !internal::Selected(entry.attributes, 0))
       continue;
     found = true;
-    // A read-only file stays, and so does a file open at any workstation.
+    // A read-only file stays, and so do a file open at any workstation and a
+    // link out of the drive.
     if ((entry.attributes & kAttrReadOnly) || IsOpenAnywhere(entry.hostPath) ||
+        internal::LinkLeavesDrive(entry.hostPath, path.drive) ||
         unlink(entry.hostPath.c_str()) != 0) {
       refused = true;
       continue;
@@ -209,14 +227,15 @@ int Rename(const std::string& from, const std::string& to) {
   bool exists = false;
   if (int rc = internal::Resolve(target, targetHost, exists); rc != kOk) return rc;
   if (exists) return kFileExists;
-  if (IsOpenAnywhere(sourceHost)) return kAccessDenied;
+  if (IsOpenAnywhere(sourceHost) || internal::LinkLeavesDrive(sourceHost, source.drive))
+    return kAccessDenied;
   unlink(JournalOf(targetHost).c_str());  // an orphan: its file is gone
   int rc = renameat2(AT_FDCWD, sourceHost.c_str(), AT_FDCWD, targetHost.c_str(), RENAME_NOREPLACE);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system without the no-replace flag: the target was checked above.
     rc = std::rename(sourceHost.c_str(), targetHost.c_str());
   }
-  if (rc != 0) return errno == EEXIST ? kFileExists : internal::FromErrno(errno);
+  if (rc != 0) return FromErrno(errno);
   std::rename(JournalOf(sourceHost).c_str(), JournalOf(targetHost).c_str());
   internal::DropStaleMark(sourceHost);
   return kOk;
@@ -244,17 +263,19 @@ int GetAttributes(const std::string& dosPath, uint8_t& attributes) {
 }
 
 int SetAttributes(const std::string& dosPath, uint8_t attributes) {
+  internal::DosPath path = internal::Parse(dosPath);
   std::string host;
-  if (int rc = ResolveExisting(internal::Parse(dosPath), host); rc != kOk) return rc;
+  if (int rc = ResolveExisting(path, host); rc != kOk) return rc;
+  if (internal::LinkLeavesDrive(host, path.drive)) return kAccessDenied;
   if (attributes & (kAttrVolume | kAttrDirectory)) {
     if (((attributes & kAttrDirectory) != 0) != IsDirectory(host)) return kAccessDenied;
   }
   struct stat st {};
-  if (stat(host.c_str(), &st) != 0) return internal::FromErrno(errno);
+  if (stat(host.c_str(), &st) != 0) return FromErrno(errno);
   if (!S_ISDIR(st.st_mode)) {
     mode_t mode = st.st_mode & 07777;
     mode = (attributes & kAttrReadOnly) ? mode & ~(S_IWUSR | S_IWGRP | S_IWOTH) : mode | S_IWUSR;
-    if (chmod(host.c_str(), mode) != 0) return internal::FromErrno(errno);
+    if (chmod(host.c_str(), mode) != 0) return FromErrno(errno);
   }
   uint8_t kept = attributes & (kAttrHidden | kAttrSystem | kAttrArchive);
   if (setxattr(host.c_str(), kAttributeName, &kept, 1, 0) != 0) return kAccessDenied;

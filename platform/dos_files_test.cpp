@@ -1,6 +1,7 @@
 // Directories, deletes, renames and the marks of open files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -203,6 +204,138 @@ TEST_F(DosFilesTest, MoveKeepsOneMarkOwner) {
   EXPECT_TRUE(IsOpenAnywhere(Host("c/K/A.DAT")));
   moved = OpenMark();
   EXPECT_FALSE(IsOpenAnywhere(Host("c/K/A.DAT")));
+}
+
+// Runs a body in a child process as another Unix user (with a strict umask);
+// its exit code, or kCannotSwitch when the user cannot be taken on.
+constexpr int kCannotSwitch = 77;
+template <typename Body>
+pid_t StartAs(uid_t uid, Body body) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(uid) != 0 || setuid(uid) != 0) _exit(kCannotSwitch);
+    umask(077);
+    _exit(body());
+  }
+  return child;
+}
+int ExitOf(pid_t child) {
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+template <typename Body>
+int RunAs(uid_t uid, Body body) {
+  return ExitOf(StartAs(uid, body));
+}
+
+// Two users of one installation: a file open at one workstation cannot be
+// renamed at the other, whatever umask the opener runs under.
+TEST_F(DosFilesTest, MarksWorkAcrossUnixUsers) {
+  constexpr uid_t kFirst = 65534, kSecond = 65533;
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+  Write("c/K/SHARED.DAT");
+  const std::string host = Host("c/K/SHARED.DAT");
+  for (const char* dir : {"", "c", "c/K"}) fs::permissions(Host(dir), fs::perms::all);
+  fs::permissions(host, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::group_write | fs::perms::others_read |
+                            fs::perms::others_write);
+  if (RunAs(kFirst, [] { return 0; }) == kCannotSwitch) GTEST_SKIP() << "cannot switch users";
+
+  // The first user holds the file open until told to let go.
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t holder = StartAs(kFirst, [&] {
+    OpenMark mark(host);
+    char c = mark.Held() ? 'y' : 'n';
+    if (write(ready[1], &c, 1) != 1) return 2;
+    return read(release[0], &c, 1) == 1 ? 0 : 3;
+  });
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  EXPECT_EQ(c, 'y');
+  struct stat mark {};
+  ASSERT_EQ(stat(OpenMarkFile(host).c_str(), &mark), 0);
+  EXPECT_EQ(mark.st_mode & 0777, 0666u) << "the mark has the file's mode, not the umask's";
+  EXPECT_EQ(RunAs(kSecond,
+                  [&] {
+                    if (!IsOpenAnywhere(host)) return 1;
+                    if (Rename("C:\\K\\SHARED.DAT", "C:\\K\\MOVED.DAT") != kAccessDenied) return 2;
+                    OpenMark second(host);  // the second user can mark it open too
+                    return second.Held() ? 0 : 3;
+                  }),
+            0);
+  EXPECT_TRUE(There("c/K/SHARED.DAT"));
+  ASSERT_EQ(write(release[1], "x", 1), 1);
+  EXPECT_EQ(ExitOf(holder), 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+
+  // Made by root, the mark belongs to the file's owner.
+  ASSERT_EQ(chown(host.c_str(), kFirst, kFirst), 0);
+  {
+    mode_t old = umask(077);
+    OpenMark rootMark(host);
+    umask(old);
+    ASSERT_EQ(stat(OpenMarkFile(host).c_str(), &mark), 0);
+    EXPECT_EQ(mark.st_uid, kFirst);
+    EXPECT_EQ(mark.st_mode & 0777, 0666u);
+    EXPECT_EQ(RunAs(kSecond, [&] { return OpenMark(host).Held() ? 0 : 1; }), 0);
+  }
+
+  // A mark the user may not look at counts as open.
+  std::ofstream(OpenMarkFile(host)).put('\0');
+  ASSERT_EQ(chmod(OpenMarkFile(host).c_str(), 0600), 0);
+  EXPECT_EQ(RunAs(kSecond,
+                  [&] {
+                    return IsOpenAnywhere(host) &&
+                                   Rename("C:\\K\\SHARED.DAT", "C:\\K\\MOVED.DAT") == kAccessDenied
+                               ? 0
+                               : 1;
+                  }),
+            0);
+  EXPECT_TRUE(There("c/K/SHARED.DAT"));
+}
+
+// A link out of the drive is read through, never written, deleted or renamed
+// through (access denied, as a read-only file); a link inside is a file as any.
+TEST_F(DosFilesTest, LinksOutOfTheDriveAreOnlyRead) {
+  Write("outside/TARGET.DAT", "keep");
+  Write("c/K/REAL.DAT", "real");
+  fs::create_symlink(Host("outside/TARGET.DAT"), Host("c/K/LINK.DAT"));
+  fs::create_symlink(Host("c/K/REAL.DAT"), Host("c/K/INSIDE.DAT"));
+  fs::create_symlink(Host("outside/NEW.DAT"), Host("c/K/GONE.DAT"));
+  std::string host;
+  EXPECT_EQ(ToHost("C:\\K\\LINK.DAT", host), kOk);
+  EXPECT_EQ(ToHostForWriting("C:\\K\\LINK.DAT", host), kAccessDenied);
+  EXPECT_EQ(host, Host("c/K/LINK.DAT"));
+  EXPECT_EQ(ToHostForWriting("C:\\K\\GONE.DAT", host), kAccessDenied);
+  EXPECT_EQ(ToHostForWriting("C:\\K\\INSIDE.DAT", host), kOk);
+  EXPECT_EQ(ToHostForWriting("C:\\K\\REAL.DAT", host), kOk);
+  EXPECT_EQ(ToHostForWriting("C:\\K\\NEW.DAT", host), kOk);
+
+  RandomFile file;
+  ASSERT_EQ(file.Open("C:\\K\\LINK.DAT", 4, false), kOk);
+  std::string record;
+  EXPECT_EQ(file.Read(1, record), kOk);
+  EXPECT_EQ(record, "keep");
+  EXPECT_EQ(file.Write(1, "lost"), kAccessDenied);
+  file.Close();
+  EXPECT_EQ(file.Open("C:\\K\\GONE.DAT", 4, true), kAccessDenied);
+  ASSERT_EQ(file.Open("C:\\K\\INSIDE.DAT", 4, false), kOk);
+  EXPECT_EQ(file.Write(1, "both"), kOk);
+  file.Close();
+
+  EXPECT_EQ(SetAttributes("C:\\K\\LINK.DAT", kAttrReadOnly), kAccessDenied);
+  EXPECT_EQ(Rename("C:\\K\\LINK.DAT", "C:\\K\\MOVED.DAT"), kAccessDenied);
+  EXPECT_EQ(DeleteFiles("C:\\K\\LINK.DAT"), kAccessDenied);
+  EXPECT_EQ(DeleteFiles("C:\\K\\*.DAT"), kAccessDenied);  // the others go
+  EXPECT_TRUE(fs::is_symlink(Host("c/K/LINK.DAT")));
+  EXPECT_FALSE(There("c/K/REAL.DAT"));
+  EXPECT_EQ(Read("outside/TARGET.DAT"), "keep");
+  EXPECT_FALSE(There("outside/NEW.DAT"));
+  EXPECT_NE(fs::status(Host("outside/TARGET.DAT")).permissions() & fs::perms::owner_write,
+            fs::perms::none);
 }
 
 TEST_F(DosFilesTest, ExistsSeesFilesAndDirectories) {

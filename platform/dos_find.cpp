@@ -67,26 +67,10 @@ void PutWord(std::string& data, std::size_t at, uint16_t value) {
 }
 
 void PutTimestamp(std::string& data, std::time_t modified) {
-  std::tm tm{};
-  localtime_r(&modified, &tm);
-  // DOS dates run from 1980 to 2107.
-  if (tm.tm_year < 80) {
-    tm = std::tm{};
-    tm.tm_year = 80;
-    tm.tm_mday = 1;
-  } else if (tm.tm_year > 207) {
-    tm = std::tm{};
-    tm.tm_year = 207;
-    tm.tm_mon = 11;
-    tm.tm_mday = 31;
-    tm.tm_hour = 23;
-    tm.tm_min = 59;
-    tm.tm_sec = 58;
-  }
-  PutWord(data, kFindTime,
-          static_cast<uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2));
-  PutWord(data, kFindDate,
-          static_cast<uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday));
+  uint16_t date = 0, time = 0;
+  DosDateTime(modified, date, time);
+  PutWord(data, kFindTime, time);
+  PutWord(data, kFindDate, date);
 }
 
 void Fill(std::string& data, const internal::Entry& entry, std::size_t slot, char drive,
@@ -221,6 +205,27 @@ uint8_t HostAttributes(const std::string& hostPath) {
 }
 
 }  // namespace internal
+
+void DosDateTime(std::time_t when, uint16_t& date, uint16_t& time) {
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  // DOS dates run from 1980 to 2107.
+  if (tm.tm_year < 80) {
+    tm = std::tm{};
+    tm.tm_year = 80;
+    tm.tm_mday = 1;
+  } else if (tm.tm_year > 207) {
+    tm = std::tm{};
+    tm.tm_year = 207;
+    tm.tm_mon = 11;
+    tm.tm_mday = 31;
+    tm.tm_hour = 23;
+    tm.tm_min = 59;
+    tm.tm_sec = 58;
+  }
+  time = static_cast<uint16_t>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+  date = static_cast<uint16_t>((tm.tm_year - 80) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+}
 
 int FindFirst(const std::string& pattern, uint8_t attributes, std::string& findData) {
   if (findData.size() < kFindDataSize) findData.resize(kFindDataSize, '\0');

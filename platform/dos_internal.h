@@ -32,6 +32,9 @@ int ResolveDirectory(const DosPath& path, std::size_t count, std::string& hostDi
 // True when a host entry of the drive is a link to a directory outside the
 // drive's host directory: a DOS path never goes through it.
 bool LeavesDrive(const std::string& hostPath, char drive);
+// True when a host entry of the drive is a link to anything outside it, or to
+// nothing: it may be read and run, never written, deleted or renamed through.
+bool LinkLeavesDrive(const std::string& hostPath, char drive);
 
 // A directory entry as DOS sees it.
 struct Entry {
@@ -52,9 +55,6 @@ bool Matches(const std::string& searchTemplate, const std::string& fcb);
 // Attribute 0 selects normal files; hidden, system and directory bits add those.
 bool Selected(uint8_t entryAttributes, uint8_t searchAttributes);
 uint8_t HostAttributes(const std::string& hostPath);
-
-// The DOS error for a failed host call.
-int FromErrno(int error);
 
 // Removes the companion of a host file when no process holds a mark on it.
 void DropStaleMark(const std::string& hostPath);

@@ -41,12 +41,14 @@ int RandomFile::Open(const std::string& dosPath, std::size_t recordLength, bool 
   }
   struct stat st {};
   if (exists && (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))) return kAccessDenied;
-  // A read-only file is opened for reading, whoever runs the program.
-  bool readOnly = exists && !(st.st_mode & S_IWUSR);
+  // A read-only file is opened for reading, whoever runs the program, and so is
+  // a link out of the drive.
+  bool readOnly =
+      exists && (!(st.st_mode & S_IWUSR) || internal::LinkLeavesDrive(host, path.drive));
   int fd = readOnly ? -1 : open(host.c_str(), O_RDWR | O_CLOEXEC | (exists ? 0 : O_CREAT), 0666);
   if (fd < 0 && exists && (readOnly || errno == EACCES || errno == EROFS))
     fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return internal::FromErrno(errno);
+  if (fd < 0) return FromErrno(errno);
   fd_ = fd;
   length_ = recordLength;
   mark_ = OpenMark(host);
@@ -69,7 +71,7 @@ int RandomFile::Read(long record, std::string& data) {
   while (done < length_) {
     ssize_t n = pread(fd_, data.data() + done, length_ - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return internal::FromErrno(errno);
+    if (n < 0) return FromErrno(errno);
     if (n == 0) break;  // the short last record keeps its NULs
     done += static_cast<std::size_t>(n);
   }
@@ -86,7 +88,7 @@ int RandomFile::Write(long record, const std::string& data) {
   while (done < length_) {
     ssize_t n = pwrite(fd_, buffer.data() + done, length_ - done, at + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EBADF ? kAccessDenied : internal::FromErrno(errno);
+    if (n < 0) return errno == EBADF ? kAccessDenied : FromErrno(errno);
     if (n == 0) return kDiskFull;
     done += static_cast<std::size_t>(n);
   }

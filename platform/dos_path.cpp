@@ -217,20 +217,25 @@ int Resolve(const DosPath& path, std::string& hostPath, bool& exists) {
 }
 
 // ".." of a DOS path stops at the drive's root; a host link could still lead out
-// of the drive. Links to files are followed wherever they point (that is how an
-// installation puts its programs in place); a link to a directory outside would
-// give the programs a foreign tree to make, delete and rename in.
-bool LeavesDrive(const std::string& hostPath, char drive) {
+// of the drive. Links to files are followed wherever they point for reading and
+// running (that is how an installation puts its programs in place), never for
+// writing; a link to a directory outside would give the programs a foreign tree
+// to make, delete and rename in.
+bool LinkLeavesDrive(const std::string& hostPath, char drive) {
   struct stat st {};
-  if (lstat(hostPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || !IsDirectory(hostPath))
-    return false;
+  if (lstat(hostPath.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
   DriveState* state = Drive(drive);
   if (!state || !state->root[0]) return true;
   char target[PATH_MAX], root[PATH_MAX];
+  // A link to nothing would make its target outside when written.
   if (!realpath(hostPath.c_str(), target) || !realpath(state->root, root)) return true;
   std::string inside = root;
   if (inside.back() != '/') inside += '/';
   return std::string(target) + "/" != inside && std::string(target).rfind(inside, 0) != 0;
+}
+
+bool LeavesDrive(const std::string& hostPath, char drive) {
+  return IsDirectory(hostPath) && LinkLeavesDrive(hostPath, drive);
 }
 
 int ResolveDirectory(const DosPath& path, std::size_t count, std::string& hostDirectory) {
@@ -242,6 +247,8 @@ int ResolveDirectory(const DosPath& path, std::size_t count, std::string& hostDi
   return exists && IsDirectory(hostDirectory) ? kOk : kPathNotFound;
 }
 
+}  // namespace internal
+
 int FromErrno(int error) {
   switch (error) {
     case ENOENT:
@@ -250,6 +257,8 @@ int FromErrno(int error) {
     case ENAMETOOLONG:
     case ELOOP:
       return kPathNotFound;
+    case EBADF:
+      return kInvalidHandle;
     case EMFILE:
     case ENFILE:
       return kTooManyOpenFiles;
@@ -257,6 +266,7 @@ int FromErrno(int error) {
     case EDQUOT:
       return kDiskFull;
     case EEXIST:
+      return kFileExists;
     case ENOTEMPTY:
       return kAccessDenied;
     case EXDEV:
@@ -270,8 +280,6 @@ int FromErrno(int error) {
       return kAccessDenied;
   }
 }
-
-}  // namespace internal
 
 bool MapDrive(char letter, const std::string& hostDirectory) {
   DriveState* drive = IsLetter(letter) ? Drive(letter) : nullptr;
@@ -329,6 +337,13 @@ std::string FullPath(const std::string& dosPath) {
 int ToHost(const std::string& dosPath, std::string& hostPath) {
   bool exists = false;
   return internal::Resolve(internal::Parse(dosPath), hostPath, exists);
+}
+
+int ToHostForWriting(const std::string& dosPath, std::string& hostPath) {
+  internal::DosPath path = internal::Parse(dosPath);
+  bool exists = false;
+  if (int rc = internal::Resolve(path, hostPath, exists); rc != kOk) return rc;
+  return internal::LinkLeavesDrive(hostPath, path.drive) ? kAccessDenied : kOk;
 }
 
 bool IsValidFileName(const std::string& name) {

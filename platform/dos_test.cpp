@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -31,6 +32,18 @@ class DosTest : public DosDrivesTest {
     return names;
   }
 };
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm when{};
+  when.tm_year = year - 1900;
+  when.tm_mon = month - 1;
+  when.tm_mday = day;
+  when.tm_hour = hour;
+  when.tm_min = minute;
+  when.tm_sec = second;
+  when.tm_isdst = -1;
+  return std::mktime(&when);
+}
 
 TEST(DosStandalone, StartsWithTheHostFileSystemAsDriveC) {
   // A process without a session: its private area is zeroed at first use.
@@ -169,7 +182,8 @@ TEST_F(DosTest, PathsStayInsideTheirDrive) {
   EXPECT_EQ(ChangeDirectory("C:\\OUT"), kPathNotFound);
   EXPECT_EQ(MakeDirectory("C:\\OUT\\NEW"), kPathNotFound);
   EXPECT_FALSE(There("d/NEW"));
-  EXPECT_EQ(Found("C:\\*.*", kAttrDirectory), (std::vector<std::string>{"D", "IN", "KST", "TOOL.EXE"}));
+  EXPECT_EQ(Found("C:\\*.*", kAttrDirectory),
+            (std::vector<std::string>{"D", "IN", "KST", "TOOL.EXE"}));
 }
 
 TEST_F(DosTest, CurrentDirectoryIsAtMost64Characters) {
@@ -228,15 +242,8 @@ TEST_F(DosTest, WildcardsMatchAsDosDoes) {
 
 TEST_F(DosTest, FindDataHoldsTheEntryAtTheDosOffsets) {
   Write("c/data.bin", std::string(70000, 'z'));
-  std::tm when{};
-  when.tm_year = 95;
-  when.tm_mon = 5;
-  when.tm_mday = 15;
-  when.tm_hour = 13;
-  when.tm_min = 45;
-  when.tm_sec = 30;
-  when.tm_isdst = -1;
-  timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+  const std::time_t when = LocalTime(1995, 6, 15, 13, 45, 30);
+  timespec times[2] = {{when, 0}, {when, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, Host("c/data.bin").c_str(), times, 0), 0);
 
   std::string data(10, '\xFF');  // too short: enlarged
@@ -254,6 +261,41 @@ TEST_F(DosTest, FindDataHoldsTheEntryAtTheDosOffsets) {
   std::string large(128, '\0');
   ASSERT_EQ(FindFirst("C:\\*.BIN", 0, large), kOk);
   EXPECT_EQ(large.size(), 128u);
+}
+
+// Both ends of the DOS calendar hold the nearest moment a stamp can keep.
+TEST(DosStamps, DatesClampTo1980And2107) {
+  struct Case {
+    std::time_t when;
+    uint16_t date, time;
+  } cases[] = {
+      {LocalTime(1995, 6, 15, 13, 45, 31), 15 << 9 | 6 << 5 | 15, 13 << 11 | 45 << 5 | 15},
+      {LocalTime(1980, 1, 1, 0, 0, 0), 0 << 9 | 1 << 5 | 1, 0},
+      {LocalTime(1975, 6, 15, 12, 34, 56), 0 << 9 | 1 << 5 | 1, 0},
+      {LocalTime(1970, 1, 1, 0, 0, 0) - 86400, 0 << 9 | 1 << 5 | 1, 0},
+      {LocalTime(2107, 12, 31, 23, 59, 59), 127 << 9 | 12 << 5 | 31, 23 << 11 | 59 << 5 | 29},
+      {LocalTime(2108, 1, 1, 0, 0, 0), 127 << 9 | 12 << 5 | 31, 23 << 11 | 59 << 5 | 29},
+      {LocalTime(2200, 3, 4, 5, 6, 7), 127 << 9 | 12 << 5 | 31, 23 << 11 | 59 << 5 | 29},
+  };
+  for (const Case& c : cases) {
+    uint16_t date = 0, time = 0;
+    DosDateTime(c.when, date, time);
+    EXPECT_EQ(date, c.date) << c.when;
+    EXPECT_EQ(time, c.time) << c.when;
+  }
+}
+
+TEST(DosErrors, HostErrorsAsDos) {
+  struct Case {
+    int error, dos;
+  } cases[] = {
+      {ENOENT, kFileNotFound},      {ENOTDIR, kPathNotFound},      {ELOOP, kPathNotFound},
+      {EEXIST, kFileExists},        {ENOSPC, kDiskFull},           {EDQUOT, kDiskFull},
+      {ENOTEMPTY, kAccessDenied},   {EACCES, kAccessDenied},       {EPERM, kAccessDenied},
+      {EBADF, kInvalidHandle},      {EMFILE, kTooManyOpenFiles},   {EXDEV, kNotSameDevice},
+      {ETXTBSY, kSharingViolation}, {EIO, kCriticalDriveNotReady},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FromErrno(c.error), c.dos) << c.error;
 }
 
 TEST_F(DosTest, AttributesSelectEntries) {

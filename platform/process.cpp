@@ -37,6 +37,15 @@ bool HasExtension(const std::string& name) {
   return dot != std::string::npos && (slash == std::string::npos || dot > slash);
 }
 
+// DOS runs .COM and .EXE files (and batch files, which are refused with a
+// message of their own); a name ending in a dot has no extension and names a
+// host program as it is.
+bool IsProgramName(const std::string& name) {
+  if (!HasExtension(name)) return true;
+  std::string extension = Upper(name.substr(name.rfind('.')));
+  return extension == "." || extension == ".COM" || extension == ".EXE" || extension == ".BAT";
+}
+
 // The master environment as the block names it: segment word 0x1FA, size in
 // paragraphs 0x1FC.
 std::string MasterEnvironmentBytes() {
@@ -96,6 +105,10 @@ bool Prepare(const std::string& line, Prepared& prepared, std::string& error) {
   CommandLine command = SplitCommandLine(line);
   if (command.program.empty()) {
     error = "empty command line";
+    return false;
+  }
+  if (!IsProgramName(command.program)) {
+    error = "not a program (only .COM and .EXE files run): " + command.program;
     return false;
   }
   std::string dosPath = FindProgram(command.program);
@@ -160,7 +173,8 @@ std::string FindProgram(const std::string& program) {
   static const char* const kExtensions[] = {".COM", ".EXE", ".BAT"};
   auto tryIn = [&](const std::string& directory) -> std::string {
     std::string base = directory.empty() ? program : directory + "\\" + program;
-    if (HasExtension(program)) return dos::Exists(base) ? dos::FullPath(base) : std::string();
+    if (HasExtension(program))
+      return IsProgramName(program) && dos::Exists(base) ? dos::FullPath(base) : std::string();
     for (const char* extension : kExtensions)
       if (dos::Exists(base + extension)) return dos::FullPath(base + extension);
     return {};

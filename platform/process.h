@@ -15,8 +15,9 @@ struct CommandLine {
 };
 CommandLine SplitCommandLine(const std::string& line);
 
-// The program's file: the name as given when it has an extension, else .COM,
-// .EXE, .BAT in that order; in the current directory, then in each directory of
+// The program's file: the name as given when it has the extension .COM, .EXE
+// or .BAT (any other extension names no program; a name ending in a dot has
+// none), else .COM, .EXE, .BAT in that order; in the current directory, then in each directory of
 // the master environment's PATH. Returns the DOS path, "" when none exists.
 std::string FindProgram(const std::string& program);
 

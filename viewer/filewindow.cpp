@@ -1,5 +1,6 @@
 #include "viewer/filewindow.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace viewer {
@@ -16,10 +17,10 @@ uint8_t OtherLineEnd(uint8_t c) {
 
 }  // namespace
 
-FileWindow::FileWindow(BlockFile& file, uint32_t fileSize, FatalHandler fatal)
+FileWindow::FileWindow(BlockFile& file, int64_t fileSize, FatalHandler fatal)
     : file_(file), fileSize_(fileSize), fatal_(std::move(fatal)), ring_(kRingSize, 0) {}
 
-void FileWindow::SeekBlock(uint32_t offset) {
+void FileWindow::SeekBlock(int64_t offset) {
   lastSeek_ = offset;
   if (!file_.Seek(offset)) fatal_("File Seek Error\n");
   filePosition_ = offset;
@@ -30,12 +31,12 @@ void FileWindow::ReadBlock(int slot) {
   if (!file_.Read(&ring_[static_cast<std::size_t>(slot) * kBlockSize], kBlockSize, count))
     fatal_("File Read Error \n");
   slots_[static_cast<std::size_t>(slot)] = Slot{filePosition_, count};
-  filePosition_ += static_cast<uint32_t>(count);
+  filePosition_ += count;
   bytesRead_ = count;
   FindEdges();
 }
 
-void FileWindow::ReadBlockAt(uint32_t offset) {
+void FileWindow::ReadBlockAt(int64_t offset) {
   SeekBlock(offset);
   ReadBlock(SlotOfBlock(offset));
 }
@@ -43,8 +44,7 @@ void FileWindow::ReadBlockAt(uint32_t offset) {
 // The file ends in a slot whose block is its last one, also when that block is
 // full (a size that is a multiple of the block size), or when a read came short.
 bool FileWindow::EndsFile(const Slot& slot) const {
-  return slot.block >= 0 &&
-         (slot.count < kBlockSize || slot.block + slot.count >= static_cast<int64_t>(fileSize_));
+  return slot.block >= 0 && (slot.count < kBlockSize || slot.block + slot.count >= fileSize_);
 }
 
 // The edges follow from what the slots hold, so no stale edge survives a read.
@@ -73,16 +73,12 @@ bool FileWindow::JumpToStart() {
 }
 
 void FileWindow::JumpToEnd() {
-  behindBlock_ = currentBlock_ = aheadBlock_ = 0;
+  // Where stepping block by block from the start would leave the offsets, taken
+  // at once, however long the file.
+  const int64_t lastBlock = std::max<int64_t>(0, fileSize_ - 1) / kBlockSize * kBlockSize;
+  aheadBlock_ = currentBlock_ = lastBlock;
+  behindBlock_ = std::max<int64_t>(0, lastBlock - kBlockSize);
   topSlot_ = 0;
-  const int64_t lastByte = static_cast<int64_t>(fileSize_) - 1;
-  while (aheadBlock_ + static_cast<int64_t>(kBlockSize) <= lastByte) {
-    behindBlock_ = currentBlock_;
-    currentBlock_ = aheadBlock_;
-    aheadBlock_ += kBlockSize;
-  }
-  behindBlock_ = currentBlock_;
-  currentBlock_ = aheadBlock_;
 
   if (aheadBlock_ >= kBlockSize) ReadBlockAt(aheadBlock_ - kBlockSize);
   ReadBlockAt(aheadBlock_);
@@ -95,21 +91,21 @@ void FileWindow::JumpToEnd() {
 bool FileWindow::CheckSlotChange() {
   const int s = SlotOf(top);
   if (s == topSlot_) return false;
-  const int64_t lastByte = static_cast<int64_t>(fileSize_) - 1;
+  const int64_t lastByte = fileSize_ - 1;
   bool read = false;
   if (s == (topSlot_ + 1) % kSlots) {
-    if (aheadBlock_ + static_cast<int64_t>(kBlockSize) <= lastByte) {
+    if (aheadBlock_ + kBlockSize <= lastByte) {
       behindBlock_ = currentBlock_;
       currentBlock_ = aheadBlock_;
       aheadBlock_ += kBlockSize;
       ReadBlockAt(aheadBlock_);
       read = true;
-    } else if (currentBlock_ + static_cast<int64_t>(kBlockSize) <= lastByte) {
+    } else if (currentBlock_ + kBlockSize <= lastByte) {
       behindBlock_ = currentBlock_;
       currentBlock_ += kBlockSize;
     }
-  } else if (behindBlock_ < static_cast<uint32_t>(kBlockSize)) {
-    if (currentBlock_ >= static_cast<uint32_t>(kBlockSize)) {
+  } else if (behindBlock_ - kBlockSize < 0) {
+    if (currentBlock_ - kBlockSize >= 0) {
       aheadBlock_ = currentBlock_;
       currentBlock_ -= kBlockSize;
     }
@@ -152,17 +148,24 @@ Reach FileWindow::Backward(int pos) const {
   return reach;
 }
 
-uint32_t FileWindow::OffsetOf(int pos) const {
+std::span<const uint8_t> FileWindow::SlotBytes(int pos) const {
   const Slot& slot = slots_[static_cast<std::size_t>(SlotOf(pos))];
-  return slot.block < 0 ? 0 : static_cast<uint32_t>(slot.block + pos % kBlockSize);
+  const int from = pos % kBlockSize;
+  if (slot.block < 0 || from >= slot.count) return {};
+  return {&ring_[static_cast<std::size_t>(pos)], static_cast<std::size_t>(slot.count - from)};
 }
 
-int FileWindow::PositionOf(uint32_t offset) const {
-  const uint32_t block = offset - offset % kBlockSize;
+int64_t FileWindow::OffsetOf(int pos) const {
+  const Slot& slot = slots_[static_cast<std::size_t>(SlotOf(pos))];
+  return slot.block < 0 ? 0 : slot.block + pos % kBlockSize;
+}
+
+int FileWindow::PositionOf(int64_t offset) const {
+  if (offset < 0) return kNone;
+  const int64_t block = offset - offset % kBlockSize;
   const int s = SlotOfBlock(block);
   const Slot& slot = slots_[static_cast<std::size_t>(s)];
-  if (slot.block != static_cast<int64_t>(block) || static_cast<int>(offset - block) >= slot.count)
-    return kNone;
+  if (slot.block != block || static_cast<int>(offset - block) >= slot.count) return kNone;
   return s * kBlockSize + static_cast<int>(offset - block);
 }
 
@@ -248,7 +251,7 @@ void FileWindow::Restore(const WindowMark& mark) {
 
 int FileWindow::Percent() const {
   if (fileSize_ == 0) return 0;
-  return static_cast<int>(static_cast<int64_t>(TopFileOffset()) * 100 / fileSize_);
+  return static_cast<int>(TopFileOffset() * 100 / fileSize_);
 }
 
 }  // namespace viewer

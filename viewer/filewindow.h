@@ -1,12 +1,14 @@
 // The file window: a ring of three 8192-byte slots holding at most three
 // consecutive blocks of the file around the top of the page, so that a file of
 // any length is viewed with a bounded buffer. Ring positions are offsets from
-// the ring's start with wrap-around; file offsets are 32-bit.
+// the ring's start with wrap-around; file offsets are 64-bit, so that a file
+// of any length is viewed to its end.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,7 @@ class BlockFile {
  public:
   virtual ~BlockFile() = default;
   virtual bool Read(uint8_t* into, int count, int& bytesRead) = 0;
-  virtual bool Seek(uint32_t offset) = 0;
+  virtual bool Seek(int64_t offset) = 0;
 };
 
 // Ends the program with a message (a read or seek error); does not return.
@@ -38,13 +40,13 @@ struct Reach {
 
 // The three block offsets and the top: what a search puts back when it fails.
 struct WindowMark {
-  uint32_t behindBlock = 0, currentBlock = 0, aheadBlock = 0;
+  int64_t behindBlock = 0, currentBlock = 0, aheadBlock = 0;
   int top = 0;
 };
 
 class FileWindow {
  public:
-  FileWindow(BlockFile& file, uint32_t fileSize, FatalHandler fatal);
+  FileWindow(BlockFile& file, int64_t fileSize, FatalHandler fatal);
 
   // Opening and the jump to the file start: false when the file brought no byte.
   bool JumpToStart();
@@ -64,7 +66,7 @@ class FileWindow {
   // Puts the mark back and reads its blocks again.
   void Restore(const WindowMark& mark);
 
-  uint32_t TopFileOffset() const { return OffsetOf(top); }
+  int64_t TopFileOffset() const { return OffsetOf(top); }
   int Percent() const;
 
   // Ring positions.
@@ -72,16 +74,19 @@ class FileWindow {
   static int Prev(int pos) { return pos == 0 ? kRingSize - 1 : pos - 1; }
   static int Advance(int pos, int count) { return (pos + count) % kRingSize; }
   uint8_t At(int pos) const { return ring_[static_cast<std::size_t>(pos)]; }
+  // The bytes held from a position to the end of its slot's block (none when
+  // the slot holds nothing there), to be read in place.
+  std::span<const uint8_t> SlotBytes(int pos) const;
   // The bytes held after (and from) a position, and before it.
   Reach Forward(int pos) const;
   Reach Backward(int pos) const;
   // The file offset of a held ring position, and the ring position of a file
   // offset (kNone when its block is not held).
-  uint32_t OffsetOf(int pos) const;
-  int PositionOf(uint32_t offset) const;
-  bool Holds(uint32_t offset) const { return PositionOf(offset) != kNone; }
+  int64_t OffsetOf(int pos) const;
+  int PositionOf(int64_t offset) const;
+  bool Holds(int64_t offset) const { return PositionOf(offset) != kNone; }
 
-  uint32_t FileSize() const { return fileSize_; }
+  int64_t FileSize() const { return fileSize_; }
   int FileStart() const { return fileStart_; }
   int FileEnd() const { return fileEnd_; }
 
@@ -95,22 +100,22 @@ class FileWindow {
   };
 
   void ReadBlock(int slot);
-  void SeekBlock(uint32_t offset);
-  void ReadBlockAt(uint32_t offset);
+  void SeekBlock(int64_t offset);
+  void ReadBlockAt(int64_t offset);
   static int SlotOf(int pos) { return pos / kBlockSize; }
-  static int SlotOfBlock(uint32_t block) { return static_cast<int>(block / kBlockSize % kSlots); }
+  static int SlotOfBlock(int64_t block) { return static_cast<int>(block / kBlockSize % kSlots); }
   bool EndsFile(const Slot& slot) const;
   void FindEdges();
 
   BlockFile& file_;
-  uint32_t fileSize_;
+  int64_t fileSize_;
   FatalHandler fatal_;
   std::vector<uint8_t> ring_;
   std::array<Slot, kSlots> slots_{};
 
-  uint32_t behindBlock_ = 0, currentBlock_ = 0, aheadBlock_ = 0;
-  uint32_t lastSeek_ = 0;
-  uint32_t filePosition_ = 0;
+  int64_t behindBlock_ = 0, currentBlock_ = 0, aheadBlock_ = 0;
+  int64_t lastSeek_ = 0;
+  int64_t filePosition_ = 0;
   int bytesRead_ = 0;
   int topSlot_ = 0;
   int fileStart_ = kNone;

@@ -7,32 +7,10 @@
 #include <stdexcept>
 
 #include "viewer/layout.h"
+#include "viewer/memory_file.h"
 
 namespace viewer {
 namespace {
-
-class MemoryFile : public BlockFile {
- public:
-  explicit MemoryFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  bool Read(uint8_t* into, int count, int& bytesRead) override {
-    ++reads;
-    bytesRead = static_cast<int>(std::min<std::size_t>(count, bytes_.size() - position_));
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), bytesRead, into);
-    position_ += static_cast<std::size_t>(bytesRead);
-    return !failReads;
-  }
-  bool Seek(uint32_t offset) override {
-    position_ = std::min<std::size_t>(offset, bytes_.size());
-    return true;
-  }
-  std::size_t Size() const { return bytes_.size(); }
-  int reads = 0;
-  bool failReads = false;
-
- private:
-  std::string bytes_;
-  std::size_t position_ = 0;
-};
 
 // Lines "L0000", "L0001", ... with the given line end.
 std::string Lines(int count, const std::string& end) {
@@ -47,7 +25,7 @@ std::string Lines(int count, const std::string& end) {
 
 struct Viewed {
   explicit Viewed(std::string bytes)
-      : file(std::move(bytes)), window(file, static_cast<uint32_t>(Size()), Fatal) {}
+      : file(std::move(bytes)), window(file, static_cast<int64_t>(Size()), Fatal) {}
   std::size_t Size() const { return file.Size(); }
   static void Fatal(const std::string& message) { throw std::runtime_error(message); }
   void Layout() { LayoutPage(page, window, 8); }
@@ -78,14 +56,14 @@ TEST(FileWindow, EndIsKnownForEverySize) {
     Viewed v(std::string(size, 'x'));
     ASSERT_TRUE(v.window.JumpToStart());
     // Walk down to the end row by row: never past the last byte.
-    uint32_t last = 0;
+    int64_t last = 0;
     v.Layout();
     while (v.Down(1)) last = v.window.TopFileOffset();
-    EXPECT_LT(last, size) << size;
+    EXPECT_LT(last, static_cast<int64_t>(size)) << size;
     v.Layout();
     Reach reach = v.window.Forward(v.window.top);
     EXPECT_TRUE(reach.atFileEdge) << size;
-    EXPECT_EQ(v.window.TopFileOffset() + static_cast<uint32_t>(reach.bytes), size) << size;
+    EXPECT_EQ(v.window.TopFileOffset() + reach.bytes, static_cast<int64_t>(size)) << size;
   }
 }
 
@@ -147,7 +125,7 @@ TEST(FileWindow, JumpToStartPutsTheTopSlotRight) {
   EXPECT_EQ(v.window.Percent(), 0);
   for (int page = 1; page <= 130; ++page) {
     ASSERT_TRUE(v.Down(20));
-    ASSERT_EQ(v.window.TopFileOffset(), static_cast<uint32_t>(page * 20 * 7)) << page;
+    ASSERT_EQ(v.window.TopFileOffset(), page * 20 * 7) << page;
   }
   for (int page = 129; page >= 0; --page) {
     ASSERT_TRUE(v.Up(20)) << page;
@@ -163,7 +141,7 @@ TEST(FileWindow, RestoredMarkReadsItsBlocksAgain) {
   v.Layout();
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(v.Down(20));
   const WindowMark mark = v.window.Save();
-  const uint32_t offset = v.window.TopFileOffset();
+  const int64_t offset = v.window.TopFileOffset();
   ASSERT_TRUE(v.window.JumpToStart());
   v.window.Restore(mark);
   v.Layout();
@@ -260,6 +238,39 @@ TEST(FileWindow, PercentUsesWideArithmetic) {
   ASSERT_TRUE(v.window.JumpToStart());
   v.window.JumpToEnd();
   EXPECT_EQ(v.window.Percent(), 99);
+}
+
+// Zeros but for a tail of lines at its end, of any length.
+class LongFile : public BlockFile {
+ public:
+  LongFile(int64_t size, std::string tail) : size_(size), tail_(std::move(tail)) {}
+  bool Read(uint8_t* into, int count, int& bytesRead) override {
+    bytesRead = static_cast<int>(std::min<int64_t>(count, size_ - position_));
+    const int64_t tailStart = size_ - static_cast<int64_t>(tail_.size());
+    for (int i = 0; i < bytesRead; ++i, ++position_)
+      into[i] = position_ < tailStart ? 0 : static_cast<uint8_t>(tail_[position_ - tailStart]);
+    return true;
+  }
+  bool Seek(int64_t offset) override {
+    position_ = offset;
+    return true;
+  }
+
+ private:
+  int64_t size_, position_ = 0;
+  std::string tail_;
+};
+
+TEST(FileWindow, FilesBeyond4GiBReachTheirEnd) {
+  const std::string tail = Lines(30, "\r\n");
+  for (int64_t size : {int64_t{0xFFFFFFFF} + 1 + 100000, int64_t{5} << 30, int64_t{1} << 42}) {
+    LongFile file(size, tail);
+    FileWindow window(file, size, Viewed::Fatal);
+    ASSERT_TRUE(window.JumpToStart());
+    window.JumpToEnd();
+    EXPECT_EQ(window.TopFileOffset(), size - static_cast<int64_t>(tail.size()) + 10 * 7) << size;
+    EXPECT_EQ(window.Percent(), 99) << size;
+  }
 }
 
 TEST(FileWindow, ReadErrorEndsWithItsMessage) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "viewer/search.h"
 #include "viewer/startup.h"
 
 namespace viewer {
@@ -15,7 +16,6 @@ constexpr uint8_t kScanEsc = 1, kScanMinus = 12, kScanEquals = 13, kScanBackspac
                   kScanRight = 77, kScanPadPlus = 78, kScanEnd = 79, kScanDown = 80, kScanPgDn = 81,
                   kScanCtrlLeft = 115, kScanCtrlRight = 116, kScanCtrlEnd = 117,
                   kScanCtrlHome = 119;
-constexpr uint8_t kLf = 10, kCr = 13;
 constexpr int kPause = 4;
 
 const char* const kUpLine = " <Spacebar>=Abort scroll  <->=Speed up  <+>=Slow down   ";
@@ -221,67 +221,6 @@ bool EscPolled() {
   return PollKey(key) && key.scan == kScanEsc;
 }
 
-// Moves the top forward to a file offset, one slot at a time, so that the ring
-// keeps the blocks around it.
-void StepTop(Viewer& viewer, int64_t offset, int64_t& topOffset) {
-  FileWindow& window = *viewer.window;
-  auto slotBase = [](int64_t block) {
-    return static_cast<int>(block / kBlockSize % kSlots) * kBlockSize;
-  };
-  const int64_t target = offset - offset % kBlockSize;
-  for (int64_t block = topOffset - topOffset % kBlockSize; block < target; block += kBlockSize) {
-    window.top = slotBase(block + kBlockSize);
-    if (window.CheckSlotChange()) ShowPercent(viewer);
-  }
-  window.top = slotBase(offset) + static_cast<int>(offset % kBlockSize);
-  topOffset = offset;
-  if (window.CheckSlotChange()) ShowPercent(viewer);
-}
-
-// Brings the bytes from `first` to `last` into the ring; a line longer than
-// the ring takes the top along block by block.
-bool Bring(Viewer& viewer, int64_t first, int64_t last, int64_t& topOffset) {
-  FileWindow& window = *viewer.window;
-  while (!window.Holds(static_cast<uint32_t>(first)) ||
-         !window.Holds(static_cast<uint32_t>(last))) {
-    const int64_t next = topOffset - topOffset % kBlockSize + kBlockSize;
-    if (next > first) return false;
-    StepTop(viewer, next, topOffset);
-  }
-  return true;
-}
-
-bool MatchesAt(const FileWindow& window, int64_t at, const std::string& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int pos = window.PositionOf(static_cast<uint32_t>(at + static_cast<int64_t>(i)));
-    // A block that came short (the file changed under the viewer) holds no match.
-    if (pos == kNone || Upper(window.At(pos)) != static_cast<uint8_t>(text[i])) return false;
-  }
-  return true;
-}
-
-// Walks the file by its offset from `start`, the top following line by line;
-// the match's offset, or -1 at the file's end or on Esc.
-int64_t Scan(Viewer& viewer, int64_t start, int64_t topOffset) {
-  FileWindow& window = *viewer.window;
-  const auto length = static_cast<int64_t>(viewer.searchText.size());
-  const int64_t size = window.FileSize();
-  for (int64_t at = start; at + length <= size; ++at) {
-    if (!Bring(viewer, at, at + length - 1, topOffset)) return -1;
-    const uint8_t c = window.At(window.PositionOf(static_cast<uint32_t>(at)));
-    if (c == kCr || c == kLf) {
-      viewer.matchColumn = 0;
-      StepTop(viewer, at + 1, topOffset);
-      if (EscPolled()) return -1;
-      continue;
-    }
-    // A file without line ends still answers Esc, once a block.
-    if (at % kBlockSize == 0 && at != start && EscPolled()) return -1;
-    if (MatchesAt(window, at, viewer.searchText)) return at;
-  }
-  return -1;
-}
-
 void ShowMatch(Viewer& viewer) {
   Page& page = *viewer.page;
   const int length = static_cast<int>(viewer.searchText.size());
@@ -331,15 +270,18 @@ bool Search(Viewer& viewer, bool findNext) {
   console.PutTextAttr("WAIT", 24, 75, a.flashInverse);
   const WindowMark mark = window.Save();
   int64_t start = 0;
-  int64_t topOffset = 0;
   if (viewer.newSearch) {
     JumpToStart(viewer);
     viewer.newSearch = false;
   } else {
-    topOffset = window.TopFileOffset();
-    start = topOffset + viewer.lastMatch + 1;
+    start = window.TopFileOffset() + viewer.lastMatch + 1;
   }
-  const int64_t match = Scan(viewer, start, topOffset);
+  SearchHooks hooks;
+  hooks.escPressed = EscPolled;
+  hooks.blockRead = [&viewer] { ShowPercent(viewer); };
+  const SearchResult found = FindText(window, viewer.searchText, start, hooks);
+  if (found.passedLineEnd) viewer.matchColumn = 0;
+  const int64_t match = found.match;
 
   RedrawFrame(viewer);
   if (match < 0) {

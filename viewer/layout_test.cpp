@@ -6,32 +6,15 @@
 
 #include <stdexcept>
 
+#include "viewer/memory_file.h"
+
 namespace viewer {
 namespace {
 
-class StringFile : public BlockFile {
- public:
-  explicit StringFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  bool Read(uint8_t* into, int count, int& bytesRead) override {
-    bytesRead = static_cast<int>(std::min<std::size_t>(count, bytes_.size() - position_));
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), bytesRead, into);
-    position_ += static_cast<std::size_t>(bytesRead);
-    return true;
-  }
-  bool Seek(uint32_t offset) override {
-    position_ = offset;
-    return true;
-  }
-
- private:
-  std::string bytes_;
-  std::size_t position_ = 0;
-};
-
 // The page of a file from its start, each row as text without trailing blanks.
 std::vector<std::string> PageOf(const std::string& bytes, int tabWidth = 8) {
-  StringFile file(bytes);
-  FileWindow window(file, static_cast<uint32_t>(bytes.size()),
+  MemoryFile file(bytes);
+  FileWindow window(file, static_cast<int64_t>(bytes.size()),
                     [](const std::string& m) { throw std::runtime_error(m); });
   window.JumpToStart();
   Page page;
@@ -103,7 +86,7 @@ TEST(LayoutPage, TabWidthOfTheSwitch) {
 }
 
 TEST(LayoutPage, MatchColumnFollowsTabsAndCtrlZ) {
-  StringFile file(
+  MemoryFile file(
       "\tab\x1A"
       "cd");
   FileWindow window(file, 6, [](const std::string& m) { throw std::runtime_error(m); });

@@ -130,7 +130,7 @@ void OpenFile(Viewer& viewer, const std::string& hostName) {
   viewer.file = std::make_unique<ViewedFile>(handle);
   try {
     viewer.window = std::make_unique<FileWindow>(
-        *viewer.file, status.fileSize,
+        *viewer.file, static_cast<int64_t>(status.fileSize),
         [&viewer](const std::string& message) { FatalEnd(viewer, message); });
   } catch (const std::bad_alloc&) {
     viewer.page.reset();
@@ -157,7 +157,7 @@ bool ViewedFile::Read(uint8_t* into, int count, int& bytesRead) {
   return rc == 0;
 }
 
-bool ViewedFile::Seek(uint32_t offset) {
+bool ViewedFile::Seek(int64_t offset) {
   uint64_t at = 0;
   return os2::DosChgFilePtr(handle_, offset, os2::kFileBegin, at) == 0;
 }

@@ -44,7 +44,7 @@ class ViewedFile : public BlockFile {
  public:
   explicit ViewedFile(plat::os2::HFILE handle) : handle_(handle) {}
   bool Read(uint8_t* into, int count, int& bytesRead) override;
-  bool Seek(uint32_t offset) override;
+  bool Seek(int64_t offset) override;
 
  private:
   plat::os2::HFILE handle_;

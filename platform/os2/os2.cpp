@@ -35,31 +35,7 @@ void OnInterrupt(int) {
 }
 
 uint16_t ErrorOf(int error) {
-  switch (error) {
-    case ENOENT:
-      return dos::kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return dos::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return dos::kTooManyOpenFiles;
-    case EBADF:
-      return dos::kInvalidHandle;
-    case EEXIST:
-      return dos::kFileExists;
-    default:
-      return dos::kAccessDenied;
-  }
-}
-
-// A host time as the DOS date and time words.
-void DosStamp(std::time_t when, uint16_t& date, uint16_t& time) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  int year = local.tm_year + 1900 < 1980 ? 0 : local.tm_year + 1900 - 1980;
-  date = static_cast<uint16_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  return static_cast<uint16_t>(dos::FromErrno(error));
 }
 
 void FillKey(const kbd::Key& key, KbdKeyInfo& info) {
@@ -118,7 +94,10 @@ uint16_t DosOpen(const std::string& name, HFILE& file, uint16_t& action, uint16_
   action = 0;
   if (openFlag != kOpenIfExists) return dos::kInvalidFunction;
   std::string host;
-  if (int rc = dos::ToHost(name, host); rc != dos::kOk) return static_cast<uint16_t>(rc);
+  const bool writing = (openMode & 0x0007) != kAccessReadOnly;
+  if (int rc = writing ? dos::ToHostForWriting(name, host) : dos::ToHost(name, host);
+      rc != dos::kOk)
+    return static_cast<uint16_t>(rc);
 
   int flags = O_CLOEXEC | O_NONBLOCK;  // a pipe must not hold the opener
   switch (openMode & 0x0007) {
@@ -178,13 +157,11 @@ uint16_t DosQFileInfo(HFILE file, uint16_t level, FileStatus& status) {
   struct stat st {};
   if (fstat(file, &st) != 0) return ErrorOf(errno);
   status = FileStatus{};
-  DosStamp(st.st_mtime, status.dateLastWrite, status.timeLastWrite);
-  DosStamp(st.st_atime, status.dateLastAccess, status.timeLastAccess);
-  DosStamp(st.st_ctime, status.dateCreation, status.timeCreation);
-  status.fileSize = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-  uint64_t clusters = (static_cast<uint64_t>(st.st_size) + 4095) / 4096;
-  status.allocated =
-      clusters * 4096 > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(clusters * 4096);
+  dos::DosDateTime(st.st_mtime, status.dateLastWrite, status.timeLastWrite);
+  dos::DosDateTime(st.st_atime, status.dateLastAccess, status.timeLastAccess);
+  dos::DosDateTime(st.st_ctime, status.dateCreation, status.timeCreation);
+  status.fileSize = static_cast<uint64_t>(st.st_size);
+  status.allocated = (status.fileSize + 4095) / 4096 * 4096;
   status.attributes = (st.st_mode & S_IWUSR) ? 0x20 : 0x21;
   return 0;
 }

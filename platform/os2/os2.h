@@ -60,8 +60,10 @@ struct FileStatus {
   uint16_t dateCreation = 0, timeCreation = 0;
   uint16_t dateLastAccess = 0, timeLastAccess = 0;
   uint16_t dateLastWrite = 0, timeLastWrite = 0;
-  uint32_t fileSize = 0;   // bytes (a larger file reads as 0xFFFFFFFF)
-  uint32_t allocated = 0;  // bytes in whole clusters of 4096
+  // 64-bit, as in the large-file forms of the interface: a file of any length
+  // can be viewed to its end.
+  uint64_t fileSize = 0;   // bytes
+  uint64_t allocated = 0;  // bytes in whole clusters of 4096
   uint16_t attributes = 0;
 };
 constexpr uint16_t kFileInfoStandard = 1;

@@ -114,6 +114,8 @@ int16_t OpenOn(OpenFile& slot, const std::string& key, int openMode, const std::
   if (error >= 256) return status::kServerGone;
   if (error == dos::kPathNotFound || error == dos::kFileNotFound) return status::kFileNotFound;
   if (error != dos::kOk) return status::kInvalidFileName;
+  // A link out of the drive is read, never written through.
+  if (dos::ToHostForWriting(path, host) == dos::kAccessDenied) openMode = -2;
   std::unique_ptr<File> file;
   int16_t result = File::Open(host, openMode, UpToNul(data), file);
   if (result != status::kOk) return result;

@@ -126,6 +126,21 @@ TEST_F(InvokeTest, OpenAndStat) {
   EXPECT_EQ(first.key.size(), 30u);
 }
 
+// A host link out of the drive is read through, never written through.
+TEST_F(InvokeTest, ALinkOutOfTheDriveOpensReadOnly) {
+  const fs::path outside = root_.string() + "-outside";
+  fs::create_directories(outside);
+  fs::copy_file(root_ / "KST" / "UTPRNTR", outside / "UTPRNTR");
+  fs::create_symlink(outside / "UTPRNTR", root_ / "KST" / "UTLINKED");
+  ASSERT_EQ(Call(op::kOpen, 1, Path("C:\\KST\\UTLINKED.")).status, 0);
+  EXPECT_EQ(Call(op::kGetFirst, 1, "", 0, std::string(12, ' ')).status, 0);
+  EXPECT_EQ(Call(op::kInsert, 1, "", 0, Record(40)).status, status::kAccessDenied);
+  Call(op::kClose, 1);
+  ASSERT_EQ(Call(op::kOpen, 1, Path("C:\\KST\\UTPRNTR.")).status, 0);
+  EXPECT_EQ(Call(op::kInsert, 1, "", 0, Record(40)).status, 0);  // a file of the drive is written
+  fs::remove_all(outside);
+}
+
 TEST_F(InvokeTest, OneFileUnderTwoNumbersKeepsTwoPositions) {
   ASSERT_EQ(Call(op::kOpen, 1, Path("C:\\KST\\UTPRNTR.")).status, 0);
   ASSERT_EQ(Call(op::kOpen, 45, Path("C:\\KST\\UTPRNTR."), -2).status, 0);

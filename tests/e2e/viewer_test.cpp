@@ -262,6 +262,32 @@ TEST_F(Viewer, FileOfExactlyTwoBlocksShowsNothingPastItsEnd) {
   for (int row = 6; row <= 23; ++row) EXPECT_EQ(Trim(s.Row(row)), "") << row;
 }
 
+// A file of any length is viewed to its end: a sparse file of 5 GiB whose
+// lines lie past the 4 GiB that 32-bit offsets reach.
+TEST_F(Viewer, FileOfFiveGibibytesShowsItsLastLines) {
+  const fs::path path = Write("huge.txt", "");
+  const std::string tail = "\r\n" + Lines(30, "\r\n");
+  const off_t size = off_t{5} << 30;
+  const off_t start = size - static_cast<off_t>(tail.size());
+  int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  if (ftruncate(fd, start) != 0) {
+    close(fd);
+    GTEST_SKIP() << "no sparse file of 5 GiB here";
+  }
+  ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), start), static_cast<ssize_t>(tail.size()));
+  close(fd);
+  ViewerRun r = Run({"huge.txt"}, "<Ctrl-End><Dump:end><Up><Dump:up><Ctrl-Home><Dump:home><Esc>");
+  const Screen& end = r["end"];
+  ASSERT_FALSE(end.Empty()) << r.output;
+  EXPECT_EQ(Trim(end.Row(4)), "L0010");
+  EXPECT_EQ(Trim(end.Row(23)), "L0029");
+  EXPECT_EQ(end.Text(2, 75, 3), "100");
+  EXPECT_EQ(Trim(r["up"].Row(4)), "L0009");
+  EXPECT_EQ(r["home"].Text(2, 75, 3), "  1");
+  EXPECT_EQ(Beeps(r), 0);
+}
+
 // --- the search -----------------------------------------------------------------
 
 TEST_F(Viewer, SearchHighlightsAndFindsTheNextMatch) {
