@@ -11,10 +11,13 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/headless.h"
 #include "platform/keydecode.h"
 #include "platform/keyscript.h"
 #include "platform/session.h"
+#include "platform/speaker.h"
 #include "platform/terminal.h"
+#include "platform/video.h"
 
 namespace plat::kbd {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal.h"
+#include "platform/cp437.h"
 
 namespace plat::kbd {
 namespace {

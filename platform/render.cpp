@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/terminal.h"
+#include "platform/cp437.h"
 
 namespace plat::term {
 namespace {

@@ -1,28 +1,28 @@
 #include "platform/terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
+#include "platform/cp437.h"
+#include "platform/headless.h"
 #include "platform/render.h"
 #include "platform/session.h"
+#include "platform/video.h"
 
 namespace plat::term {
 namespace {
 
 constexpr int kMinimumColumns = 80, kMinimumRows = 25;
-constexpr int kBellFrequency = 896, kBellDuration = 500;
 constexpr auto kBellInterval = std::chrono::milliseconds(500);
 
 // What the terminal shows and how to put it back, shared by the programs of a
@@ -50,7 +50,6 @@ struct Hold {
   bool shapes = false;       // DECSCUSR understood
   termios original{};
   std::string teletype;  // what was written by teletype, for a program without a session
-  std::string lastDump;  // the screen of the last "last" dump
   std::chrono::steady_clock::time_point lastBell{};
 };
 Hold hold;
@@ -326,39 +325,12 @@ void Render() {
   Send(out);
 }
 
-std::string ScreenText(const uint8_t* page) {
-  std::string text;
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) text += Glyph(page[(row * 80 + column) * 2]);
-    text += '\n';
-  }
-  text += '\n';
-  static const char kHex[] = "0123456789ABCDEF";
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      uint8_t attribute = page[(row * 80 + column) * 2 + 1];
-      if (column) text += ' ';
-      text += kHex[attribute >> 4];
-      text += kHex[attribute & 15];
-    }
-    text += '\n';
-  }
-  return text;
-}
-
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 // At every exit: the last screen shown (or dumped) and the terminal put back.
 void AtExit() {
   if (hold.finished) return;
   hold.finished = true;
   if (Headless()) {
-    std::string page(reinterpret_cast<const char*>(VideoPage()), kScreenBytes);
-    if (page != hold.lastDump) DumpScreen("last");
+    DumpLastScreen();
   } else if (!hold.tooSmall && !(hold.raw && !rawForSignals) &&
              (hold.raw || (InSession() && Live()))) {  // (a signal has put it back already)
     Render();
@@ -372,35 +344,6 @@ void AtExit() {
 const bool kExitWorkRegistered = (std::atexit(AtExit), true);
 
 }  // namespace
-
-uint8_t VideoMode() {
-  uint8_t mode = Byte(bios::kVideoMode);
-  return mode == 0 ? 3 : mode;
-}
-
-uint32_t VideoAddress() {
-  return Linear(VideoMode() == 7 ? layout::kMonoVideoSegment : layout::kColourVideoSegment, 0);
-}
-
-void SetCursorPosition(int row, int column) {
-  Byte(bios::kCursorPosition) = static_cast<uint8_t>(column);
-  Byte(bios::kCursorPosition + 1) = static_cast<uint8_t>(row);
-}
-
-void GetCursorPosition(int& row, int& column) {
-  column = Byte(bios::kCursorPosition);
-  row = Byte(bios::kCursorPosition + 1);
-}
-
-void SetCursorShape(uint8_t startLine, uint8_t endLine) {
-  Byte(bios::kCursorStartLine) = startLine;
-  Byte(bios::kCursorEndLine) = endLine;
-}
-
-bool Headless() {
-  const char* keys = std::getenv("KST_KEYS");
-  return keys && *keys;
-}
 
 bool Live() {
   // Asked once: a terminal that has hung up no longer answers as one, and the
@@ -416,15 +359,18 @@ void Refresh() {
   Render();
 }
 
-std::string ReadInput(int timeoutMs) {
+std::string ReadInput(int timeoutMs, std::size_t limit) {
   if (!Live()) return {};
   TakeOver();
   pollfd p{STDIN_FILENO, POLLIN, 0};
   int ready = poll(&p, 1, timeoutMs);
   if (ready <= 0) return {};
-  char buffer[256];
-  ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-  if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+  std::string bytes(std::max<std::size_t>(limit, 1), '\0');
+  ssize_t n = read(STDIN_FILENO, bytes.data(), bytes.size());
+  if (n > 0) {
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
+  }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return {};
   // The terminal is gone (hang-up): nothing more can be shown or typed.
   hold.tooSmall = true;
@@ -475,88 +421,12 @@ void BeforeChain() {
   Release(false);
 }
 
-void Teletype(const std::string& text) {
+void KeepTeletype(const std::string& text) {
   (void)kExitWorkRegistered;
   if (!InSession()) hold.teletype += text;
-  uint8_t* page = VideoPage();
-  int row = 0, column = 0;
-  GetCursorPosition(row, column);
-  if (row > 24) row = 24;
-  if (column > 79) column = 79;
-  auto attributeAt = [&](int r, int c) {
-    uint8_t attribute = page[(r * 80 + c) * 2 + 1];
-    return attribute ? attribute : uint8_t{7};
-  };
-  auto newLine = [&] {
-    if (++row <= 24) return;
-    row = 24;
-    uint8_t fill = attributeAt(row, column);
-    std::memmove(page, page + 160, 24 * 160);
-    for (int c = 0; c < 80; ++c) {
-      page[(24 * 80 + c) * 2] = ' ';
-      page[(24 * 80 + c) * 2 + 1] = fill;
-    }
-  };
-  for (char c : text) {
-    switch (c) {
-      case '\r':
-        column = 0;
-        break;
-      case '\n':
-        newLine();
-        break;
-      case '\b':
-        if (column > 0) --column;
-        break;
-      case '\a':
-        Tone(kBellFrequency, kBellDuration);
-        break;
-      default: {
-        uint8_t attribute = attributeAt(row, column);
-        page[(row * 80 + column) * 2] = static_cast<uint8_t>(c);
-        page[(row * 80 + column) * 2 + 1] = attribute;
-        if (++column == 80) {
-          column = 0;
-          newLine();
-        }
-      }
-    }
-  }
-  SetCursorPosition(row, column);
 }
 
-void DumpScreen(const std::string& name) {
-  (void)kExitWorkRegistered;
-  const uint8_t* page = VideoPage();
-  if (name == "last") hold.lastDump.assign(reinterpret_cast<const char*>(page), kScreenBytes);
-  if (const char* directory = std::getenv("KST_SCREENS"); directory && *directory) {
-    std::filesystem::path dir(directory);
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
-    std::string cells(reinterpret_cast<const char*>(page), kScreenBytes);
-    if (!WriteFile(dir / (name + ".scr"), cells) ||
-        !WriteFile(dir / (name + ".txt"), ScreenText(page)))
-      std::fprintf(stderr, "kst: the screen %s cannot be written into %s\n", name.c_str(),
-                   directory);
-  }
-  LogEvent("screen " + name);
-}
-
-void LogEvent(const std::string& line) {
-  const char* path = std::getenv("KST_EVENTS");
-  if (!path || !*path) return;
-  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  std::string text = line + "\n";
-  WriteAll(fd, text.data(), text.size());
-  close(fd);
-}
-
-void Tone(int frequency, int duration) {
-  if (Headless()) {
-    LogEvent("tone " + std::to_string(frequency) + " " + std::to_string(duration));
-    return;
-  }
+void Bell() {
   if (!Live()) return;
   auto now = std::chrono::steady_clock::now();
   if (now - hold.lastBell < kBellInterval) return;

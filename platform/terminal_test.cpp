@@ -21,9 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/keydecode.h"
 #include "platform/render.h"
 #include "platform/session.h"
+#include "platform/video.h"
 
 namespace plat::term {
 namespace {
@@ -44,100 +46,6 @@ using namespace std::chrono_literals;
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-uint8_t* Page() {
-  return Memory() + VideoAddress();
-}
-
-class Headless : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kst_terminal_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "keys") << "";
-    setenv("KST_KEYS", (dir_ / "keys").c_str(), 1);
-    setenv("KST_SCREENS", (dir_ / "screens").c_str(), 1);
-    setenv("KST_EVENTS", (dir_ / "events").c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(CreateSession((dir_ / "memory").string(), error)) << error;
-    std::memset(Page(), 0, kScreenBytes);
-    Byte(bios::kVideoMode) = 3;
-    SetCursorPosition(0, 0);
-  }
-  void TearDown() override {
-    for (const char* name : {"KST_KEYS", "KST_SCREENS", "KST_EVENTS"}) unsetenv(name);
-    DetachSession();
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
-};
-
-TEST_F(Headless, VideoMemoryOfTheMode) {
-  Byte(bios::kVideoMode) = 0;  // a private memory: colour
-  EXPECT_EQ(VideoMode(), 3);
-  EXPECT_EQ(VideoAddress(), 0xB8000u);
-  Byte(bios::kVideoMode) = 7;
-  EXPECT_EQ(VideoAddress(), 0xB0000u);
-  Byte(bios::kVideoMode) = 3;
-  SetCursorPosition(24, 79);
-  int row = 0, column = 0;
-  GetCursorPosition(row, column);
-  EXPECT_EQ(row, 24);
-  EXPECT_EQ(column, 79);
-  EXPECT_EQ(Byte(bios::kCursorPosition), 79);
-  SetCursorShape(0x20, 7);
-  EXPECT_EQ(Byte(bios::kCursorStartLine), 0x20);
-  EXPECT_EQ(Byte(bios::kCursorEndLine), 7);
-}
-
-TEST_F(Headless, TeletypeWritesAtTheCursorAndScrolls) {
-  Teletype("AB\bC\r\nxy");
-  EXPECT_EQ(Page()[0], 'A');
-  EXPECT_EQ(Page()[1], 7);  // an empty page writes in attribute 7
-  EXPECT_EQ(Page()[2], 'C');
-  EXPECT_EQ(Page()[160], 'x');
-  int row = 0, column = 0;
-  GetCursorPosition(row, column);
-  EXPECT_EQ(row, 1);
-  EXPECT_EQ(column, 2);
-  Page()[(24 * 80) * 2 + 1] = 0x1E;  // the cell's own attribute is kept
-  SetCursorPosition(24, 0);
-  Teletype(std::string(80, 'z') + "\a");
-  EXPECT_EQ(Page()[0], 'x');  // the page moved up one row
-  EXPECT_EQ(Page()[23 * 160], 'z');
-  EXPECT_EQ(Page()[23 * 160 + 1], 0x1E);
-  EXPECT_EQ(Page()[24 * 160], ' ');
-  GetCursorPosition(row, column);
-  EXPECT_EQ(row, 24);
-  EXPECT_EQ(column, 0);
-  EXPECT_NE(ReadAll(dir_ / "events").find("tone "), std::string::npos);  // the bell
-}
-
-TEST_F(Headless, DumpsEventsAndTones) {
-  Page()[0] = 0xC9;
-  Page()[1] = 0x1F;
-  DumpScreen("one");
-  LogEvent("help 12");
-  Tone(1200, 20);
-  EXPECT_EQ(ReadAll(dir_ / "events"), "screen one\nhelp 12\ntone 1200 20\n");
-  std::string cells = ReadAll(dir_ / "screens" / "one.scr");
-  ASSERT_EQ(cells.size(), 4000u);
-  EXPECT_EQ(cells.substr(0, 2), "\xC9\x1F");
-  std::string text = ReadAll(dir_ / "screens" / "one.txt");
-  EXPECT_EQ(text.substr(0, 4), "╔ ");  // NUL shows as a blank
-}
-
-TEST_F(Headless, EveryExitDumpsTheLastScreen) {
-  EXPECT_EXIT(
-      {
-        Page()[0] = 'Q';
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ReadAll(dir_ / "screens" / "last.scr").substr(0, 1), "Q");
-  EXPECT_EQ(ReadAll(dir_ / "events"), "screen last\n");
 }
 
 // What a program without a session leaves on its standard output at the end.

@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 #include "runtime/colours.h"
 #include "runtime/console.h"
 #include "runtime/envblock.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/session.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 #include "runtime/colours.h"
 #include "runtime/console.h"
 #include "runtime/envblock.h"

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "platform/session.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 #include "viewer/keys.h"
 
 namespace viewer {

@@ -17,6 +17,7 @@
 #include "platform/keyboard.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
+#include "platform/video.h"
 
 namespace {
 
