@@ -26,6 +26,7 @@
 #include "platform/render.h"
 #include "platform/session.h"
 #include "platform/video.h"
+#include "platform/vt_model.h"
 
 namespace plat::term {
 namespace {
@@ -78,58 +79,6 @@ fs::path Program() {
   if (const char* bin = std::getenv("KST_BIN"); bin && *bin) return fs::path(bin) / "KTSCREEN.EXE";
   return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "KTSCREEN.EXE";
 }
-
-// What an 80x25 terminal shows after a stream of output: enough of xterm for
-// what the renderer sends.
-struct Model {
-  struct Cell {
-    std::string glyph = " ";
-    std::string sgr;
-  };
-  Cell cells[25][80];
-  int row = 0, column = 0;
-  std::string sgr;
-  bool cursorVisible = true, alternate = false;
-  int printed = 0;
-
-  void Feed(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      auto c = static_cast<unsigned char>(bytes[i]);
-      if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-        std::size_t j = i + 2;
-        while (j < bytes.size() && (static_cast<unsigned char>(bytes[j]) < 0x40)) ++j;
-        if (j >= bytes.size()) break;
-        Csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
-        i = j + 1;
-      } else if (c == 0x1B || c < 0x20) {
-        i += c == 0x1B ? 2 : 1;
-      } else {
-        std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (row < 25 && column < 80) cells[row][column] = Cell{bytes.substr(i, n), sgr};
-        ++printed;
-        if (column < 79) ++column;
-        i += n;
-      }
-    }
-  }
-  void Csi(const std::string& params, char final) {
-    if (final == 'H') {
-      int r = 1, c = 1;
-      std::sscanf(params.c_str(), "%d;%d", &r, &c);
-      row = r - 1;
-      column = c - 1;
-    } else if (final == 'm') {
-      sgr = params;
-    } else if (final == 'J' && params == "2") {
-      for (auto& line : cells)
-        for (Cell& cell : line) cell = Cell{};
-    } else if (params == "?25" && (final == 'h' || final == 'l')) {
-      cursorVisible = final == 'h';
-    } else if (params == "?1049" && (final == 'h' || final == 'l')) {
-      alternate = final == 'h';
-    }
-  }
-};
 
 class Terminal {
  public:
@@ -271,23 +220,23 @@ class RealTerminal : public testing::Test {
 TEST_F(RealTerminal, TheScreenArrivesWithItsGlyphsAndColours) {
   Terminal terminal({report_.string()}, 25, 80);
   ASSERT_TRUE(terminal.ReadUntil(Rendered)) << testing::PrintToString(terminal.Output());
-  Model model;
+  Vt model(25, 80);
   model.Feed(terminal.Output());
   EXPECT_TRUE(model.alternate);
-  EXPECT_EQ(model.cells[0][0].glyph + model.cells[0][1].glyph, "KT");
-  EXPECT_EQ(model.cells[0][0].sgr, "0;97;44");
+  EXPECT_EQ(model.CellAt(0, 0).glyph + model.CellAt(0, 1).glyph, "KT");
+  EXPECT_EQ(model.CellAt(0, 0).colours, Vt::ColoursOf(0x1F, false));
   for (int n = 0; n < 256; ++n) {
-    const Model::Cell& cell = model.cells[2 + n / 16][n % 16];
+    const Vt::Cell& cell = model.CellAt(2 + n / 16, n % 16);
     EXPECT_EQ(cell.glyph, Glyph(static_cast<uint8_t>(n))) << n;
-    std::string sgr = AttributeSgr(static_cast<uint8_t>(n), false);
-    EXPECT_EQ(cell.sgr, sgr.substr(2, sgr.size() - 3)) << n;
+    EXPECT_EQ(cell.colours, Vt::ColoursOf(static_cast<uint8_t>(n), false)) << n;
   }
   EXPECT_EQ(model.row, 21);
   EXPECT_EQ(model.column, 5);
-  // No control byte reaches the terminal but the escape sequences.
+  // No control byte reaches the terminal but the escape sequences and the
+  // cursor moves carriage return and backspace.
   for (char c : terminal.Output()) {
     auto u = static_cast<unsigned char>(c);
-    EXPECT_TRUE(u >= 0x20 || u == 0x1B) << int(u);
+    EXPECT_TRUE(u >= 0x20 || u == 0x1B || u == '\r' || u == '\b') << int(u);
   }
 }
 
@@ -301,11 +250,13 @@ TEST_F(RealTerminal, AfterAOneCellChangeOnlyThatCellIsSent) {
       [&](const std::string& out) { return out.find('X', start) != std::string::npos; }));
   terminal.ReadQuiet();
   std::string sent = terminal.Output().substr(start);
-  Model model;
+  Vt model(25, 80);
+  model.Feed(terminal.Output().substr(0, start));  // (the moves may go from where the cursor was)
+  int before = model.printed;
   model.Feed(sent);
-  EXPECT_EQ(model.printed, 1) << testing::PrintToString(sent);
-  EXPECT_EQ(model.cells[23][39].glyph, "X");
-  EXPECT_EQ(model.cells[23][39].sgr, "0;93;41");
+  EXPECT_EQ(model.printed - before, 1) << testing::PrintToString(sent);
+  EXPECT_EQ(model.CellAt(23, 39).glyph, "X");
+  EXPECT_EQ(model.CellAt(23, 39).colours, Vt::ColoursOf(0x4E, false));
 }
 
 TEST_F(RealTerminal, AfterAChildTheWholeScreenIsPaintedAgain) {
@@ -319,11 +270,11 @@ TEST_F(RealTerminal, AfterAChildTheWholeScreenIsPaintedAgain) {
     return foreign != std::string::npos && out.find("\x1b[22;6H", foreign) != std::string::npos;
   }));
   std::string after = terminal.Output().substr(terminal.Output().find("FOREIGN", start));
-  Model model;
+  Vt model(25, 80);
   model.Feed(after);
   EXPECT_EQ(model.printed, 2000 + 7);
-  EXPECT_EQ(model.cells[2][1].glyph, Glyph(1));
-  EXPECT_EQ(model.cells[0][0].glyph, "K");
+  EXPECT_EQ(model.CellAt(2, 1).glyph, Glyph(1));
+  EXPECT_EQ(model.CellAt(0, 0).glyph, "K");
 }
 
 TEST_F(RealTerminal, TerminalSequencesDecodeToBiosKeys) {
@@ -475,10 +426,10 @@ TEST_F(RealTerminal, AfterASignalThatTheProgramHandlesTheTerminalIsTakenAgain) {
   EXPECT_FALSE(terminal.Cooked());
   EXPECT_EQ(KeyOf(terminal, "a"), "97 30");
   std::string after = terminal.Output().substr(terminal.Output().find("\x1b[?1049h", start));
-  Model model;
+  Vt model(25, 80);
   model.Feed(after);
   EXPECT_EQ(model.printed, 2000);
-  EXPECT_EQ(model.cells[0][0].glyph, "K");
+  EXPECT_EQ(model.CellAt(0, 0).glyph, "K");
 }
 
 TEST_F(RealTerminal, AHungUpTerminalEndsAPollingProgram) {
@@ -523,11 +474,11 @@ TEST_F(RealTerminal, ATerminalMadeSmallerShowsANoticeUntilItIsLargeAgain) {
   terminal.Resize(25, 80);
   ASSERT_TRUE(terminal.ReadUntil(
       [&](const std::string& out) { return out.find("\x1b[22;6H", start) != std::string::npos; }));
-  Model model;
+  Vt model(25, 80);
   model.Feed(terminal.Output().substr(start));
   EXPECT_EQ(model.printed, 2000);
-  EXPECT_EQ(model.cells[0][0].glyph, "K");
-  EXPECT_EQ(model.cells[23][39].glyph, "X");
+  EXPECT_EQ(model.CellAt(0, 0).glyph, "K");
+  EXPECT_EQ(model.CellAt(23, 39).glyph, "X");
 }
 
 TEST_F(RealTerminal, InASessionATerminalMadeSmallerMeanwhileGetsTheNotice) {
