@@ -186,6 +186,7 @@ Decoded DecodeCsi(std::string_view bytes, bool final) {
   if (bytes.size() >= 3 && bytes[2] == '[') {  // Linux console: ESC [ [ A .. E = F1 .. F5
     if (bytes.size() < 4) return final ? KeyOf(1, CharacterKey(kEscByte)) : More();
     auto f = static_cast<uint8_t>(bytes[3]);
+    if (f < 0x40 || f > 0x7E) return Nothing(3);  // broken off: the byte begins the next key
     return KeyOf(4, f >= 'A' && f <= 'E' ? FunctionKey(f - 'A' + 1, 0) : Key{});
   }
   std::size_t i = 2;
@@ -242,6 +243,7 @@ Decoded DecodeSs3(std::string_view bytes, bool final) {
     return i == 2 ? KeyOf(2, AltKey('o')) : Nothing(i);  // ESC O alone: Alt-O
   }
   auto last = static_cast<uint8_t>(bytes[i]);
+  if (i == 2 && last < 0x20) return KeyOf(2, AltKey('o'));  // Alt-O, then the next key
   int modifiers = i > 2 ? ModifiersOf(Parameters(bytes.substr(2, i - 2)), 0) : 0;
   std::size_t length = i + 1;
   switch (last) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat::kbd {
@@ -169,6 +170,44 @@ TEST(KeyDecode, LoneEscAndUnfinishedSequencesWaitThenStandAlone) {
   Decoded first = Decode("\x1b\x1b", false);
   EXPECT_EQ(first.key, (Key{0x1B, 1}));
   EXPECT_EQ(first.length, 1u);
+}
+
+// The keys of the bytes, decoded one after the other as the keyboard does.
+std::vector<Key> DecodeAll(std::string_view bytes) {
+  std::vector<Key> keys;
+  for (std::size_t used = 0; used < bytes.size();) {
+    Decoded d = Decode(bytes.substr(used), false);
+    if (d.kind == Decoded::kMore) d = Decode(bytes.substr(used), true);
+    if (d.kind == Decoded::kKey) keys.push_back(d.key);
+    used += d.length ? d.length : 1;
+  }
+  return keys;
+}
+
+// A sequence broken off, or one the PC has no key for, never takes the Esc
+// (or any control byte) that begins the next key with it.
+TEST(KeyDecode, ASequenceNeverConsumesTheStartOfTheNext) {
+  const std::vector<std::string> broken = {"\x1b[[",   "\x1b[",    "\x1b[1;",   "\x1b[15", "\x1bO2",
+                                           "\xe2\x95", "\x1b[27;", "\x1b\x1b[", "\x1b[[["};
+  const std::vector<Case> next = {{"\x1b[B", 0, 80},
+                                  {"\x1bOP", 0, 59},
+                                  {"\x1b[15~", 0, 63},
+                                  {"\x1b[[A", 0, 59},
+                                  {"\x1b"
+                                   "a",
+                                   0, 30},
+                                  {"\r", 0x0D, 28},
+                                  {"\x1b", 0x1B, 1}};
+  for (const std::string& first : broken) {
+    for (const Case& key : next) {
+      std::vector<Key> keys = DecodeAll(first + key.bytes);
+      ASSERT_FALSE(keys.empty()) << testing::PrintToString(first + key.bytes);
+      EXPECT_EQ(keys.back(), (Key{key.character, key.scan}))
+          << testing::PrintToString(first + key.bytes);
+    }
+  }
+  // ESC O before another key is Alt-O, as alone.
+  EXPECT_EQ(DecodeAll("\x1bO\x1b[B"), (std::vector<Key>{{0, 24}, {0, 80}}));
 }
 
 TEST(KeyDecode, KeysThePcHasNotAreDropped) {
