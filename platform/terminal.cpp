@@ -42,6 +42,8 @@ TerminalRecord& Record() {
 // This process's hold on the terminal.
 struct Hold {
   bool raw = false;         // taken over: raw mode, no autowrap
+  bool session = false;     // holds the session's terminal: puts back the modes found at its start
+  bool painted = false;     // has sent cells or colours
   bool ownsScreen = false;  // this process entered the alternate screen
   bool handlers = false;
   bool finished = false;  // the exit work is done
@@ -55,7 +57,7 @@ struct Hold {
 Hold hold;
 
 // For the signal handlers: what puts the terminal back, ready made.
-volatile sig_atomic_t rawForSignals = 0, screenForSignals = 0;
+volatile sig_atomic_t rawForSignals = 0, screenForSignals = 0, modesForSignals = 0;
 volatile sig_atomic_t resized = 0;
 termios originalForSignals{};
 char restoreBytes[64];
@@ -92,10 +94,12 @@ void OnFatalSignal(int signo, siginfo_t* info, void* context) {
   bool ignored = !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN;
   bool fault = signo == SIGSEGV || signo == SIGBUS || signo == SIGFPE || signo == SIGABRT;
   if (ignored && !fault) return;
-  if (rawForSignals || screenForSignals) WriteAll(STDOUT_FILENO, restoreBytes, restoreLength);
-  if (rawForSignals) tcsetattr(STDIN_FILENO, TCSADRAIN, &originalForSignals);
+  if (rawForSignals || screenForSignals || modesForSignals)
+    WriteAll(STDOUT_FILENO, restoreBytes, restoreLength);
+  if (rawForSignals || modesForSignals) tcsetattr(STDIN_FILENO, TCSADRAIN, &originalForSignals);
   rawForSignals = 0;
   screenForSignals = 0;
+  modesForSignals = 0;
   // The program's own handler (the launcher's, a sanitizer's) goes on.
   if (old.sa_flags & SA_SIGINFO) {
     old.sa_sigaction(signo, info, context);
@@ -137,24 +141,38 @@ bool TerminalSize(int& rows, int& columns) {
   return true;
 }
 
+// What puts the terminal's own state back: colours, cursor, autowrap, the
+// scrolling region (a program may have ended in the middle of a scroll).
+constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\x1b[?7h";
+constexpr char kResetRegion[] = "\x1b[r";
+
 void PrepareRestoreBytes() {
-  std::string bytes = "\x1b[0m\x1b[?25h\x1b[?7h";
+  std::string bytes = kResetBytes;
   if (hold.shapes) bytes += "\x1b[0 q";
-  if (hold.ownsScreen) bytes += "\x1b[?1049l";
+  if (hold.ownsScreen) bytes += std::string(kResetRegion) + "\x1b[?1049l";
   rawForSignals = 0;
   screenForSignals = 0;
+  modesForSignals = 0;
   restoreLength = std::min(bytes.size(), sizeof restoreBytes);
   std::memcpy(restoreBytes, bytes.data(), restoreLength);
   rawForSignals = hold.raw;
   screenForSignals = hold.ownsScreen;
+  modesForSignals = hold.session;
 }
 
 // The terminal as it was: modes back; the alternate screen left only at the end.
+// The session's holder puts back the modes it found at its start, whoever
+// changed them since (a program killed in raw mode cannot).
 void Release(bool leaveScreen) {
-  if (hold.raw) {
-    std::string bytes = "\x1b[0m\x1b[?25h\x1b[?7h";
-    if (hold.shapes && Record().shown.cursorShape) bytes += "\x1b[0 q";
+  bool modes = hold.raw || (leaveScreen && hold.session);
+  if (modes || hold.painted) {
+    std::string bytes = kResetBytes;
+    if (hold.shapes && (Record().shown.cursorShape || hold.session)) bytes += "\x1b[0 q";
+    if (leaveScreen && hold.ownsScreen) bytes += kResetRegion;
     Send(bytes);
+    hold.painted = false;
+  }
+  if (modes) {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &hold.original);
     hold.raw = false;
     Shown& shown = Record().shown;
@@ -166,6 +184,7 @@ void Release(bool leaveScreen) {
     Send("\x1b[?1049l");
     hold.ownsScreen = false;
   }
+  if (leaveScreen) hold.session = false;
   PrepareRestoreBytes();
 }
 
@@ -322,6 +341,7 @@ void Render() {
       CursorOf(row, column, Byte(bios::kCursorStartLine), Byte(bios::kCursorEndLine), mono);
   std::string out = RenderCells(VideoPage(), record.shown, mono, rows, columns);
   out += RenderCursor(cursor, record.shown, hold.shapes);
+  if (!out.empty()) hold.painted = true;
   Send(out);
 }
 
@@ -332,7 +352,9 @@ void AtExit() {
   if (Headless()) {
     DumpLastScreen();
   } else if (!hold.tooSmall && !(hold.raw && !rawForSignals) &&
-             (hold.raw || (InSession() && Live()))) {  // (a signal has put it back already)
+             (hold.raw || (InSession() && Live() && Record().haveOriginal))) {
+    // (A signal has put it back already; a session whose terminal was never
+    // taken, as when the launcher refuses a setting, shows nothing.)
     Render();
     Release(true);
   } else {
@@ -386,13 +408,14 @@ void BeginSession() {
   TerminalRecord& record = Record();
   record.haveOriginal = 0;
   hold.shapes = ShapesUnderstood();
+  SaveOriginalModes(record);
+  hold.session = record.haveOriginal != 0;
   InstallHandlers();
-  Send("\x1b[?1049h\x1b[0m\x1b[2J");
+  Send("\x1b[?1049h");  // the first picture clears it
   hold.ownsScreen = true;
   record.shown.valid = 0;
   PrepareRestoreBytes();
   CheckSize(record);
-  SaveOriginalModes(record);
 }
 
 void EndSession() {

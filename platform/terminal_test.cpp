@@ -10,13 +10,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -83,7 +86,7 @@ fs::path Program() {
 class Terminal {
  public:
   Terminal(const std::vector<std::string>& arguments, int rows, int columns,
-           const std::function<void()>& inChild = {}) {
+           const std::function<void()>& inChild = {}, const fs::path& executable = Program()) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
@@ -94,7 +97,7 @@ class Terminal {
       setenv("TERM", "xterm", 1);
       if (inChild) inChild();
       std::vector<char*> argv;
-      std::string program = Program().string();
+      std::string program = executable.string();
       argv.push_back(program.data());
       std::vector<std::string> copies = arguments;
       for (std::string& a : copies) argv.push_back(a.data());
@@ -525,6 +528,83 @@ TEST_F(RealTerminal, WithoutATerminalTheTeletypeLinesArePrinted) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_NE(text.find("no terminal"), std::string::npos) << text;
   EXPECT_NE(text.find("ktscreen ready\n"), std::string::npos) << text;
+}
+
+// The last SGR sequence of an output, "" when it has none.
+std::string LastColours(const std::string& out) {
+  std::string last;
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < out.size() && static_cast<unsigned char>(out[end]) < 0x40) ++end;
+    if (end < out.size() && out[end] == 'm') last = out.substr(at, end + 1 - at);
+  }
+  return last;
+}
+
+// --- the launcher in a real terminal -------------------------------------------
+
+class LiveSession : public RealTerminal {
+ protected:
+  void SetUp() override {
+    RealTerminal::SetUp();
+    if (IsSkipped()) return;
+    if (!fs::exists(Launcher())) GTEST_SKIP() << Launcher() << " is not built";
+    dir_ = fs::temp_directory_path() / ("kst_live_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "c" / "KST");
+    fs::create_symlink(Program(), dir_ / "c" / "KST" / "KTSCREEN.EXE");
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    RealTerminal::TearDown();
+  }
+  static fs::path Launcher() { return Program().parent_path() / "KST"; }
+  // KST in a terminal, with drive C: and these further settings.
+  std::unique_ptr<Terminal> Launch(const std::string& settings,
+                                   const std::vector<std::string>& arguments) {
+    std::ofstream(dir_ / "KST.CFG") << "drive.C=" << (dir_ / "c").string() << "\n" << settings;
+    std::vector<std::string> all = {"-c", (dir_ / "KST.CFG").string()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return std::make_unique<Terminal>(all, 25, 80, std::function<void()>{}, Launcher());
+  }
+  fs::path dir_;
+};
+
+TEST_F(LiveSession, AProgramKilledInRawModeLeavesTheTerminalAsTheLauncherFoundIt) {
+  std::unique_ptr<Terminal> terminal = Launch("", {"KTSCREEN"});
+  ASSERT_TRUE(terminal->ReadUntil(Rendered)) << testing::PrintToString(terminal->Output());
+  EXPECT_FALSE(terminal->Cooked());
+  terminal->Type("K");
+  int status = terminal->WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // the program ended abnormally
+  EXPECT_TRUE(terminal->Cooked());
+  const std::string& out = terminal->Output();
+  EXPECT_NE(out.rfind("\x1b[?1049l"), std::string::npos);
+  EXPECT_EQ(LastColours(out), "\x1b[0m");
+  EXPECT_NE(out.rfind("\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(LiveSession, ARefusedSettingIsReportedOnTheShellsScreen) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"root=C:\\NOPE\n", "setting root: C:\\NOPE does not exist"},
+      {"master_environment_size=16\nenv.LONG=" + std::string(300, 'x') + "\n",
+       "setting master_environment_size"},
+  };
+  for (const auto& [settings, message] : cases) {
+    std::unique_ptr<Terminal> terminal = Launch(settings, {"KTSCREEN"});
+    int status = terminal->WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string& out = terminal->Output();
+    EXPECT_NE(out.find(message), std::string::npos) << out;
+    // Nothing is painted over the message, and the shell types in its own colours.
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << testing::PrintToString(out);
+    std::string colours = LastColours(out);
+    EXPECT_TRUE(colours.empty() || colours == "\x1b[0m") << testing::PrintToString(colours);
+    EXPECT_TRUE(terminal->Cooked());
+  }
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // each, both in decimal. "x" changes one cell (row 24, column 40, "X" in 0x4E);
 // "s" hands the terminal to a stand-in child, which clears it, and takes it back;
 // "p" polls for the next key without waiting, as a ticking clock does; "f"
-// flushes the keys typed ahead;
-// "q" ends the program. With KTSCREEN_CATCH_INT set it has a SIGINT handler of
-// its own and goes on after the signal.
+// flushes the keys typed ahead; "K" kills the program (SIGKILL); "q" ends the
+// program. With KTSCREEN_CATCH_INT set it has a
+// SIGINT handler of its own and goes on after the signal.
 #include <signal.h>
 #include <unistd.h>
 
@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
       }
     }
     if (key.character == 'f') plat::kbd::Flush();
+    if (key.character == 'K') raise(SIGKILL);
     if (key.character == 'q') break;
   }
   if (report) std::fclose(report);
