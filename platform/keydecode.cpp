@@ -1,6 +1,8 @@
 #include "platform/keydecode.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -362,6 +364,31 @@ Key PadKey(uint8_t plainScan, int modifiers) {
     }
   }
   return Extended(plainScan);
+}
+
+// The bytes waiting move to the front only when fewer wait than were taken
+// since they last moved: each byte moves at most once for a byte taken.
+std::size_t KeyBytes::Room() const {
+  std::size_t size = end_ - begin_;
+  if (size > kCapacity / 2) return 0;
+  return begin_ >= size ? kCapacity - size : kCapacity - end_;
+}
+
+void KeyBytes::Append(std::string_view bytes) {
+  std::size_t count = std::min(bytes.size(), Room());
+  if (end_ + count > kCapacity) {
+    std::memmove(bytes_.data(), bytes_.data() + begin_, end_ - begin_);
+    moved_ += end_ - begin_;
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  std::memcpy(bytes_.data() + end_, bytes.data(), count);
+  end_ += count;
+}
+
+void KeyBytes::Consume(std::size_t count) {
+  begin_ += std::min(count, end_ - begin_);
+  if (begin_ == end_) begin_ = end_ = 0;
 }
 
 Decoded Decode(std::string_view bytes, bool final) {

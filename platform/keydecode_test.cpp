@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -221,6 +222,33 @@ TEST(KeyDecode, KeysThePcHasNotAreDropped) {
   Decoded d = Decode("\x1b;", false);
   EXPECT_EQ(d.key, (Key{0x1B, 1}));
   EXPECT_EQ(d.length, 1u);
+}
+
+// The bytes come out as they went in, and the buffer costs linear time: a
+// program that takes one byte per poll moves each byte at most once.
+TEST(KeyBytes, KeepsTheOrderInBoundedRoomAndLinearTime) {
+  KeyBytes buffer;
+  std::string in, out;
+  for (int i = 0; i < 1 << 20; ++i) in += static_cast<char>('a' + i % 26);
+  std::size_t read = 0;
+  for (int poll = 0; out.size() < in.size(); ++poll) {
+    std::size_t room = buffer.Room();
+    ASSERT_LE(buffer.Waiting().size() + room, KeyBytes::kCapacity);
+    if (buffer.Waiting().size() > KeyBytes::kCapacity / 2) {
+      EXPECT_EQ(room, 0u);  // well filled: nothing more is read
+    }
+    // The terminal has sent a burst now and then, less than there is room for.
+    std::size_t burst = poll % 7 == 0 ? std::min(room, in.size() - read) : poll % 3;
+    burst = std::min({burst, room, in.size() - read});
+    buffer.Append(std::string_view(in).substr(read, burst));
+    read += burst;
+    std::size_t take = std::min<std::size_t>(poll % 5 == 0 ? 3 : 1, buffer.Waiting().size());
+    out += buffer.Waiting().substr(0, take);
+    buffer.Consume(take);
+  }
+  EXPECT_EQ(out, in);
+  EXPECT_TRUE(buffer.Empty());
+  EXPECT_LE(buffer.Moved(), in.size());
 }
 
 TEST(KeyDecode, CharacterKeysOfTheUsLayout) {

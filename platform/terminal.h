@@ -30,7 +30,7 @@ bool Live();
 // The bytes the terminal has sent, at most `limit`, waiting up to timeoutMs for
 // the first (-1: until one comes); empty on a timeout or an interruption (a
 // resize). Takes the terminal over first.
-std::string ReadInput(int timeoutMs, std::size_t limit = 256);
+std::string ReadInput(int timeoutMs, std::size_t limit = 4096);
 
 // Teletype output of a program without a session, kept to be printed when it
 // leaves the alternate screen.

@@ -146,6 +146,26 @@ class Terminal {
       output_.append(buffer, static_cast<std::size_t>(n));
     }
   }
+  // Types as much of the bytes as the terminal takes, until it takes no more
+  // for a while; how many it took.
+  std::size_t TypeWhatFits(const std::string& bytes) {
+    int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    std::size_t taken = 0;
+    for (int refused = 0; taken < bytes.size() && refused < 20;) {
+      ssize_t n =
+          write(master_, bytes.data() + taken, std::min<std::size_t>(4096, bytes.size() - taken));
+      if (n > 0) {
+        taken += static_cast<std::size_t>(n);
+        refused = 0;
+      } else {
+        ++refused;
+        ReadQuiet(10ms);
+      }
+    }
+    fcntl(master_, F_SETFL, flags);
+    return taken;
+  }
   void Type(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -605,6 +625,29 @@ TEST_F(LiveSession, ARefusedSettingIsReportedOnTheShellsScreen) {
     EXPECT_TRUE(colours.empty() || colours == "\x1b[0m") << testing::PrintToString(colours);
     EXPECT_TRUE(terminal->Cooked());
   }
+}
+
+TEST_F(RealTerminal, AProgramAtWorkReadsNoMoreKeysThanItHasRoomFor) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  EXPECT_EQ(KeyOf(terminal, "w"), "119 17");
+  // The program polls without taking keys: once its buffers are full it leaves
+  // the rest of a paste to the terminal, which then takes no more.
+  std::string paste(1 << 20, 'a');
+  EXPECT_LT(terminal.TypeWhatFits(paste), paste.size() / 4);
+}
+
+TEST_F(RealTerminal, APollingProgramAtWorkIsNeverPutToSleep) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  EXPECT_EQ(KeyOf(terminal, "z"), "122 44");
+  auto end = std::chrono::steady_clock::now() + 5s;
+  while (Reports().size() < 2 && std::chrono::steady_clock::now() < end) terminal.ReadQuiet(5ms);
+  std::string line = Reports().back();
+  long polls = 0, sleeps = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "polls %ld sleeps %ld", &polls, &sleeps), 2) << line;
+  EXPECT_GT(polls, 1000);
+  EXPECT_LT(sleeps * 50, polls) << line;
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ void WaitKey(Text& key) {
     ShowClock(Reader().clockRow, Reader().clockColumn);
     ReadKeyNoWait(key);
     if (!key.empty()) return;
-    plat::clock::Sleep(kPollMilliseconds);
+    plat::kbd::IdleWait(kPollMilliseconds);
   }
 }
 
