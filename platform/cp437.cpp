@@ -1,9 +1,9 @@
 // The glyphs of code page 437, the character set of the PC's text mode, so that
 // every byte in video memory shows as the PC showed it.
+#include "platform/cp437.h"
+
 #include <array>
 #include <cstdint>
-
-#include "platform/terminal.h"
 
 namespace plat::term {
 namespace {

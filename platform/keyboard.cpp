@@ -1,7 +1,5 @@
 #include "platform/keyboard.h"
 
-#include <time.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +9,13 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/headless.h"
 #include "platform/keydecode.h"
 #include "platform/keyscript.h"
 #include "platform/session.h"
+#include "platform/speaker.h"
 #include "platform/terminal.h"
+#include "platform/video.h"
 
 namespace plat::kbd {
 namespace {
@@ -219,16 +220,9 @@ bool PollHeadless(Key& key) {
 
 constexpr auto kEscTimeout = std::chrono::milliseconds(50);
 constexpr auto kPollRenderInterval = std::chrono::milliseconds(30);
-// A program that does nothing but poll gives the processor back, the more the
-// longer it goes on; a key still wakes it at once.
-constexpr auto kIdleStreak = std::chrono::milliseconds(100);
-constexpr auto kLongIdleStreak = std::chrono::seconds(2);
-constexpr int kLongIdleNapMs = 1;
-constexpr long kIdleNapNanoseconds = 100'000;
 
-std::string pending;  // bytes of a sequence not yet complete
-SteadyClock::time_point lastByte{}, lastPollRender{}, streakStart{};
-bool streak = false;
+KeyBytes pending;  // bytes read, not yet decoded (a sequence not yet complete among them)
+SteadyClock::time_point lastByte{}, lastPollRender{};
 
 bool BufferFull() {
   CheckBuffer();
@@ -238,33 +232,38 @@ bool BufferFull() {
 // Keys wait as the terminal's bytes while the BIOS buffer is full, so that a
 // paste is typed whole, as fast as the program takes its keys.
 void DecodePending(bool final) {
-  std::size_t used = 0;
-  while (used < pending.size() && !BufferFull()) {
-    Decoded decoded = Decode(std::string_view(pending).substr(used), final);
+  while (!pending.Empty() && !BufferFull()) {
+    Decoded decoded = Decode(pending.Waiting(), final);
     if (decoded.kind == Decoded::kMore) break;
     if (decoded.kind == Decoded::kKey) Store(decoded.key);
-    used += decoded.length ? decoded.length : 1;
+    pending.Consume(decoded.length ? decoded.length : 1);
   }
-  pending.erase(0, used);
 }
 
 // A flush drops every key that has arrived; only a sequence still coming stays.
 void DropPending() {
-  std::size_t used = 0;
-  while (used < pending.size()) {
-    Decoded decoded = Decode(std::string_view(pending).substr(used), false);
+  while (!pending.Empty()) {
+    Decoded decoded = Decode(pending.Waiting(), false);
     if (decoded.kind == Decoded::kMore) break;
-    used += decoded.length ? decoded.length : 1;
+    pending.Consume(decoded.length ? decoded.length : 1);
   }
-  pending.erase(0, used);
 }
 
 void Accept(const std::string& bytes) {
   if (!bytes.empty()) {
-    pending += bytes;
+    pending.Append(bytes);
     lastByte = SteadyClock::now();
   }
   DecodePending(bytes.empty() && SteadyClock::now() - lastByte >= kEscTimeout);
+}
+
+// Reads what the terminal has sent, as far as there is room for it; whether
+// anything came.
+bool Take(int timeoutMs) {
+  std::size_t room = pending.Room();
+  std::string bytes = room ? term::ReadInput(timeoutMs, room) : std::string();
+  Accept(bytes);
+  return !bytes.empty();
 }
 
 int EscTimeLeft() {
@@ -274,24 +273,18 @@ int EscTimeLeft() {
 }
 
 Key WaitLive() {
-  streak = false;
   DecodePending(false);
   while (BufferEmpty()) {
     term::Refresh();
-    Accept(term::ReadInput(pending.empty() ? -1 : EscTimeLeft()));
+    Take(pending.Empty() ? -1 : EscTimeLeft());
   }
   return TakeFront();
 }
 
+// A poll costs no wait: the program may be at work and only look for a key.
 bool PollLive(Key& key) {
-  auto idle = streak ? SteadyClock::now() - streakStart : SteadyClock::duration::zero();
-  if (idle >= kIdleStreak && idle < kLongIdleStreak) {
-    timespec nap{0, kIdleNapNanoseconds};
-    nanosleep(&nap, nullptr);
-  }
-  Accept(term::ReadInput(idle >= kLongIdleStreak ? kLongIdleNapMs : 0));
+  Take(0);
   if (!BufferEmpty()) {
-    streak = false;
     key = BufferFront();
     return true;
   }
@@ -300,11 +293,13 @@ bool PollLive(Key& key) {
     lastPollRender = now;
     term::Refresh();
   }
-  if (!streak) {
-    streak = true;
-    streakStart = now;
-  }
   return false;
+}
+
+void IdleWaitLive(int milliseconds) {
+  if (!BufferEmpty()) return;
+  term::Refresh();
+  Take(pending.Empty() ? milliseconds : std::min(milliseconds, EscTimeLeft()));
 }
 
 void Store(const Key& key) {
@@ -381,12 +376,24 @@ bool ReadNoWait(Key& key) {
   return true;
 }
 
+void IdleWait(int milliseconds) {
+  if (milliseconds <= 0) return;
+  if (term::Live() && !term::Headless()) {
+    IdleWaitLive(milliseconds);
+    if (clock::IsFixed()) clock::Advance(milliseconds);  // (as a sleep would move it)
+    return;
+  }
+  clock::Sleep(milliseconds);
+}
+
 void Flush() {
   if (term::Headless()) {
     LoadScript();
     Reach(false);
   } else if (term::Live()) {
-    Accept(term::ReadInput(0));
+    // (What a terminal holds at once; a paste that goes on is not dropped forever.)
+    constexpr int kMostReads = 16;
+    for (int reads = 0; reads < kMostReads && Take(0); ++reads) DropPending();
     DropPending();
   }
   CheckBuffer();

@@ -35,6 +35,10 @@ Key Wait();
 bool Peek(Key& key);
 // Peek and take: the waiting key, or false when none waits.
 bool ReadNoWait(Key& key);
+// Waits up to `milliseconds`, or until a key comes (which stays in the buffer):
+// what a program that polls for keys does while it has nothing else to do. A
+// poll itself never waits. In a headless run the session's clock moves on.
+void IdleWait(int milliseconds);
 // Discards every key waiting in the buffer.
 void Flush();
 

@@ -15,7 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/session.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 
 namespace plat::kbd {
 namespace {

@@ -1,10 +1,12 @@
 #include "platform/keydecode.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/terminal.h"
+#include "platform/cp437.h"
 
 namespace plat::kbd {
 namespace {
@@ -186,6 +188,7 @@ Decoded DecodeCsi(std::string_view bytes, bool final) {
   if (bytes.size() >= 3 && bytes[2] == '[') {  // Linux console: ESC [ [ A .. E = F1 .. F5
     if (bytes.size() < 4) return final ? KeyOf(1, CharacterKey(kEscByte)) : More();
     auto f = static_cast<uint8_t>(bytes[3]);
+    if (f < 0x40 || f > 0x7E) return Nothing(3);  // broken off: the byte begins the next key
     return KeyOf(4, f >= 'A' && f <= 'E' ? FunctionKey(f - 'A' + 1, 0) : Key{});
   }
   std::size_t i = 2;
@@ -242,6 +245,7 @@ Decoded DecodeSs3(std::string_view bytes, bool final) {
     return i == 2 ? KeyOf(2, AltKey('o')) : Nothing(i);  // ESC O alone: Alt-O
   }
   auto last = static_cast<uint8_t>(bytes[i]);
+  if (i == 2 && last < 0x20) return KeyOf(2, AltKey('o'));  // Alt-O, then the next key
   int modifiers = i > 2 ? ModifiersOf(Parameters(bytes.substr(2, i - 2)), 0) : 0;
   std::size_t length = i + 1;
   switch (last) {
@@ -360,6 +364,31 @@ Key PadKey(uint8_t plainScan, int modifiers) {
     }
   }
   return Extended(plainScan);
+}
+
+// The bytes waiting move to the front only when fewer wait than were taken
+// since they last moved: each byte moves at most once for a byte taken.
+std::size_t KeyBytes::Room() const {
+  std::size_t size = end_ - begin_;
+  if (size > kCapacity / 2) return 0;
+  return begin_ >= size ? kCapacity - size : kCapacity - end_;
+}
+
+void KeyBytes::Append(std::string_view bytes) {
+  std::size_t count = std::min(bytes.size(), Room());
+  if (end_ + count > kCapacity) {
+    std::memmove(bytes_.data(), bytes_.data() + begin_, end_ - begin_);
+    moved_ += end_ - begin_;
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  std::memcpy(bytes_.data() + end_, bytes.data(), count);
+  end_ += count;
+}
+
+void KeyBytes::Consume(std::size_t count) {
+  begin_ += std::min(count, end_ - begin_);
+  if (begin_ == end_) begin_ = end_ = 0;
 }
 
 Decoded Decode(std::string_view bytes, bool final) {

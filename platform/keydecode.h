@@ -3,6 +3,7 @@
 // xterm and its relatives, tmux and screen, rxvt and the Linux console.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -42,6 +43,32 @@ struct Decoded {
   Kind kind = kNothing;
   std::size_t length = 0;
   Key key;
+};
+
+// The terminal's bytes that wait to be decoded, in a buffer of fixed size taken
+// from the front by an index: decoding costs the same per byte however long a
+// paste is, and nothing more is read while the buffer is well filled (the rest
+// waits in the terminal).
+class KeyBytes {
+ public:
+  static constexpr std::size_t kCapacity = 4096;
+
+  // How many bytes may be read now: none while the buffer is more than half
+  // full, else at least one.
+  std::size_t Room() const;
+  // Adds bytes that were read, at most Room() of them.
+  void Append(std::string_view bytes);
+  std::string_view Waiting() const {
+    return std::string_view(bytes_.data() + begin_, end_ - begin_);
+  }
+  void Consume(std::size_t count);
+  bool Empty() const { return begin_ == end_; }
+  // The bytes moved to the front so far (no more than were taken).
+  std::size_t Moved() const { return moved_; }
+
+ private:
+  std::array<char, kCapacity> bytes_{};
+  std::size_t begin_ = 0, end_ = 0, moved_ = 0;
 };
 
 // Decodes the first key of the bytes (never empty). With `final` (no more bytes

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat::kbd {
@@ -171,6 +173,44 @@ TEST(KeyDecode, LoneEscAndUnfinishedSequencesWaitThenStandAlone) {
   EXPECT_EQ(first.length, 1u);
 }
 
+// The keys of the bytes, decoded one after the other as the keyboard does.
+std::vector<Key> DecodeAll(std::string_view bytes) {
+  std::vector<Key> keys;
+  for (std::size_t used = 0; used < bytes.size();) {
+    Decoded d = Decode(bytes.substr(used), false);
+    if (d.kind == Decoded::kMore) d = Decode(bytes.substr(used), true);
+    if (d.kind == Decoded::kKey) keys.push_back(d.key);
+    used += d.length ? d.length : 1;
+  }
+  return keys;
+}
+
+// A sequence broken off, or one the PC has no key for, never takes the Esc
+// (or any control byte) that begins the next key with it.
+TEST(KeyDecode, ASequenceNeverConsumesTheStartOfTheNext) {
+  const std::vector<std::string> broken = {"\x1b[[",   "\x1b[",    "\x1b[1;",   "\x1b[15", "\x1bO2",
+                                           "\xe2\x95", "\x1b[27;", "\x1b\x1b[", "\x1b[[["};
+  const std::vector<Case> next = {{"\x1b[B", 0, 80},
+                                  {"\x1bOP", 0, 59},
+                                  {"\x1b[15~", 0, 63},
+                                  {"\x1b[[A", 0, 59},
+                                  {"\x1b"
+                                   "a",
+                                   0, 30},
+                                  {"\r", 0x0D, 28},
+                                  {"\x1b", 0x1B, 1}};
+  for (const std::string& first : broken) {
+    for (const Case& key : next) {
+      std::vector<Key> keys = DecodeAll(first + key.bytes);
+      ASSERT_FALSE(keys.empty()) << testing::PrintToString(first + key.bytes);
+      EXPECT_EQ(keys.back(), (Key{key.character, key.scan}))
+          << testing::PrintToString(first + key.bytes);
+    }
+  }
+  // ESC O before another key is Alt-O, as alone.
+  EXPECT_EQ(DecodeAll("\x1bO\x1b[B"), (std::vector<Key>{{0, 24}, {0, 80}}));
+}
+
 TEST(KeyDecode, KeysThePcHasNotAreDropped) {
   for (std::string bytes : {"\x1b[23~", "\x1b[24~", "\x1b[200~", "\x1b[?1;2c", "\x1b[M", "\xff",
                             "\x1b[1;2 q", "\x1b[23$", "\x1b[4;2$y"}) {
@@ -182,6 +222,33 @@ TEST(KeyDecode, KeysThePcHasNotAreDropped) {
   Decoded d = Decode("\x1b;", false);
   EXPECT_EQ(d.key, (Key{0x1B, 1}));
   EXPECT_EQ(d.length, 1u);
+}
+
+// The bytes come out as they went in, and the buffer costs linear time: a
+// program that takes one byte per poll moves each byte at most once.
+TEST(KeyBytes, KeepsTheOrderInBoundedRoomAndLinearTime) {
+  KeyBytes buffer;
+  std::string in, out;
+  for (int i = 0; i < 1 << 20; ++i) in += static_cast<char>('a' + i % 26);
+  std::size_t read = 0;
+  for (int poll = 0; out.size() < in.size(); ++poll) {
+    std::size_t room = buffer.Room();
+    ASSERT_LE(buffer.Waiting().size() + room, KeyBytes::kCapacity);
+    if (buffer.Waiting().size() > KeyBytes::kCapacity / 2) {
+      EXPECT_EQ(room, 0u);  // well filled: nothing more is read
+    }
+    // The terminal has sent a burst now and then, less than there is room for.
+    std::size_t burst = poll % 7 == 0 ? std::min(room, in.size() - read) : poll % 3;
+    burst = std::min({burst, room, in.size() - read});
+    buffer.Append(std::string_view(in).substr(read, burst));
+    read += burst;
+    std::size_t take = std::min<std::size_t>(poll % 5 == 0 ? 3 : 1, buffer.Waiting().size());
+    out += buffer.Waiting().substr(0, take);
+    buffer.Consume(take);
+  }
+  EXPECT_EQ(out, in);
+  EXPECT_TRUE(buffer.Empty());
+  EXPECT_LE(buffer.Moved(), in.size());
 }
 
 TEST(KeyDecode, CharacterKeysOfTheUsLayout) {

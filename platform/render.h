@@ -37,9 +37,13 @@ Cursor CursorOf(int row, int column, uint8_t startLine, uint8_t endLine, bool mo
 
 // The bytes for the cells that differ from `shown` (all of them, after a clear,
 // when shown is not valid), within a terminal of rows x columns; `shown` is
-// brought up to date.
-std::string RenderCells(const uint8_t* cells, Shown& shown, bool mono, int rows, int columns);
-// The bytes that put the terminal's cursor where it is wanted.
+// brought up to date, its cursor too. Rows that moved up or down as a block
+// are scrolled with a scrolling region (when `scrolls`), short unchanged runs
+// between changes are written again rather than jumped over.
+std::string RenderCells(const uint8_t* cells, Shown& shown, bool mono, int rows, int columns,
+                        bool scrolls = true);
+// The bytes that put the terminal's cursor where it is wanted (its visibility
+// is sent when it differs from what the terminal was told, or that is unknown).
 std::string RenderCursor(const Cursor& cursor, Shown& shown, bool shapes);
 
 }  // namespace plat::term

@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/headless.h"
 #include "platform/process.h"
 #include "platform/recman/recman.h"
-#include "platform/terminal.h"
 
 namespace plat::services {
 namespace {

@@ -1,28 +1,28 @@
 #include "platform/terminal.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
+#include "platform/cp437.h"
+#include "platform/headless.h"
 #include "platform/render.h"
 #include "platform/session.h"
+#include "platform/video.h"
 
 namespace plat::term {
 namespace {
 
 constexpr int kMinimumColumns = 80, kMinimumRows = 25;
-constexpr int kBellFrequency = 896, kBellDuration = 500;
 constexpr auto kBellInterval = std::chrono::milliseconds(500);
 
 // What the terminal shows and how to put it back, shared by the programs of a
@@ -42,6 +42,8 @@ TerminalRecord& Record() {
 // This process's hold on the terminal.
 struct Hold {
   bool raw = false;         // taken over: raw mode, no autowrap
+  bool session = false;     // holds the session's terminal: puts back the modes found at its start
+  bool painted = false;     // has sent cells or colours
   bool ownsScreen = false;  // this process entered the alternate screen
   bool handlers = false;
   bool finished = false;  // the exit work is done
@@ -50,13 +52,12 @@ struct Hold {
   bool shapes = false;       // DECSCUSR understood
   termios original{};
   std::string teletype;  // what was written by teletype, for a program without a session
-  std::string lastDump;  // the screen of the last "last" dump
   std::chrono::steady_clock::time_point lastBell{};
 };
 Hold hold;
 
 // For the signal handlers: what puts the terminal back, ready made.
-volatile sig_atomic_t rawForSignals = 0, screenForSignals = 0;
+volatile sig_atomic_t rawForSignals = 0, screenForSignals = 0, modesForSignals = 0;
 volatile sig_atomic_t resized = 0;
 termios originalForSignals{};
 char restoreBytes[64];
@@ -93,10 +94,12 @@ void OnFatalSignal(int signo, siginfo_t* info, void* context) {
   bool ignored = !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN;
   bool fault = signo == SIGSEGV || signo == SIGBUS || signo == SIGFPE || signo == SIGABRT;
   if (ignored && !fault) return;
-  if (rawForSignals || screenForSignals) WriteAll(STDOUT_FILENO, restoreBytes, restoreLength);
-  if (rawForSignals) tcsetattr(STDIN_FILENO, TCSADRAIN, &originalForSignals);
+  if (rawForSignals || screenForSignals || modesForSignals)
+    WriteAll(STDOUT_FILENO, restoreBytes, restoreLength);
+  if (rawForSignals || modesForSignals) tcsetattr(STDIN_FILENO, TCSADRAIN, &originalForSignals);
   rawForSignals = 0;
   screenForSignals = 0;
+  modesForSignals = 0;
   // The program's own handler (the launcher's, a sanitizer's) goes on.
   if (old.sa_flags & SA_SIGINFO) {
     old.sa_sigaction(signo, info, context);
@@ -138,24 +141,38 @@ bool TerminalSize(int& rows, int& columns) {
   return true;
 }
 
+// What puts the terminal's own state back: colours, cursor, autowrap, the
+// scrolling region (a program may have ended in the middle of a scroll).
+constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\x1b[?7h";
+constexpr char kResetRegion[] = "\x1b[r";
+
 void PrepareRestoreBytes() {
-  std::string bytes = "\x1b[0m\x1b[?25h\x1b[?7h";
+  std::string bytes = kResetBytes;
   if (hold.shapes) bytes += "\x1b[0 q";
-  if (hold.ownsScreen) bytes += "\x1b[?1049l";
+  if (hold.ownsScreen) bytes += std::string(kResetRegion) + "\x1b[?1049l";
   rawForSignals = 0;
   screenForSignals = 0;
+  modesForSignals = 0;
   restoreLength = std::min(bytes.size(), sizeof restoreBytes);
   std::memcpy(restoreBytes, bytes.data(), restoreLength);
   rawForSignals = hold.raw;
   screenForSignals = hold.ownsScreen;
+  modesForSignals = hold.session;
 }
 
 // The terminal as it was: modes back; the alternate screen left only at the end.
+// The session's holder puts back the modes it found at its start, whoever
+// changed them since (a program killed in raw mode cannot).
 void Release(bool leaveScreen) {
-  if (hold.raw) {
-    std::string bytes = "\x1b[0m\x1b[?25h\x1b[?7h";
-    if (hold.shapes && Record().shown.cursorShape) bytes += "\x1b[0 q";
+  bool modes = hold.raw || (leaveScreen && hold.session);
+  if (modes || hold.painted) {
+    std::string bytes = kResetBytes;
+    if (hold.shapes && (Record().shown.cursorShape || hold.session)) bytes += "\x1b[0 q";
+    if (leaveScreen && hold.ownsScreen) bytes += kResetRegion;
     Send(bytes);
+    hold.painted = false;
+  }
+  if (modes) {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &hold.original);
     hold.raw = false;
     Shown& shown = Record().shown;
@@ -167,6 +184,7 @@ void Release(bool leaveScreen) {
     Send("\x1b[?1049l");
     hold.ownsScreen = false;
   }
+  if (leaveScreen) hold.session = false;
   PrepareRestoreBytes();
 }
 
@@ -323,33 +341,8 @@ void Render() {
       CursorOf(row, column, Byte(bios::kCursorStartLine), Byte(bios::kCursorEndLine), mono);
   std::string out = RenderCells(VideoPage(), record.shown, mono, rows, columns);
   out += RenderCursor(cursor, record.shown, hold.shapes);
+  if (!out.empty()) hold.painted = true;
   Send(out);
-}
-
-std::string ScreenText(const uint8_t* page) {
-  std::string text;
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) text += Glyph(page[(row * 80 + column) * 2]);
-    text += '\n';
-  }
-  text += '\n';
-  static const char kHex[] = "0123456789ABCDEF";
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      uint8_t attribute = page[(row * 80 + column) * 2 + 1];
-      if (column) text += ' ';
-      text += kHex[attribute >> 4];
-      text += kHex[attribute & 15];
-    }
-    text += '\n';
-  }
-  return text;
-}
-
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
 }
 
 // At every exit: the last screen shown (or dumped) and the terminal put back.
@@ -357,10 +350,11 @@ void AtExit() {
   if (hold.finished) return;
   hold.finished = true;
   if (Headless()) {
-    std::string page(reinterpret_cast<const char*>(VideoPage()), kScreenBytes);
-    if (page != hold.lastDump) DumpScreen("last");
+    DumpLastScreen();
   } else if (!hold.tooSmall && !(hold.raw && !rawForSignals) &&
-             (hold.raw || (InSession() && Live()))) {  // (a signal has put it back already)
+             (hold.raw || (InSession() && Live() && Record().haveOriginal))) {
+    // (A signal has put it back already; a session whose terminal was never
+    // taken, as when the launcher refuses a setting, shows nothing.)
     Render();
     Release(true);
   } else {
@@ -372,35 +366,6 @@ void AtExit() {
 const bool kExitWorkRegistered = (std::atexit(AtExit), true);
 
 }  // namespace
-
-uint8_t VideoMode() {
-  uint8_t mode = Byte(bios::kVideoMode);
-  return mode == 0 ? 3 : mode;
-}
-
-uint32_t VideoAddress() {
-  return Linear(VideoMode() == 7 ? layout::kMonoVideoSegment : layout::kColourVideoSegment, 0);
-}
-
-void SetCursorPosition(int row, int column) {
-  Byte(bios::kCursorPosition) = static_cast<uint8_t>(column);
-  Byte(bios::kCursorPosition + 1) = static_cast<uint8_t>(row);
-}
-
-void GetCursorPosition(int& row, int& column) {
-  column = Byte(bios::kCursorPosition);
-  row = Byte(bios::kCursorPosition + 1);
-}
-
-void SetCursorShape(uint8_t startLine, uint8_t endLine) {
-  Byte(bios::kCursorStartLine) = startLine;
-  Byte(bios::kCursorEndLine) = endLine;
-}
-
-bool Headless() {
-  const char* keys = std::getenv("KST_KEYS");
-  return keys && *keys;
-}
 
 bool Live() {
   // Asked once: a terminal that has hung up no longer answers as one, and the
@@ -416,15 +381,18 @@ void Refresh() {
   Render();
 }
 
-std::string ReadInput(int timeoutMs) {
+std::string ReadInput(int timeoutMs, std::size_t limit) {
   if (!Live()) return {};
   TakeOver();
   pollfd p{STDIN_FILENO, POLLIN, 0};
   int ready = poll(&p, 1, timeoutMs);
   if (ready <= 0) return {};
-  char buffer[256];
-  ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-  if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
+  std::string bytes(std::max<std::size_t>(limit, 1), '\0');
+  ssize_t n = read(STDIN_FILENO, bytes.data(), bytes.size());
+  if (n > 0) {
+    bytes.resize(static_cast<std::size_t>(n));
+    return bytes;
+  }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return {};
   // The terminal is gone (hang-up): nothing more can be shown or typed.
   hold.tooSmall = true;
@@ -440,13 +408,14 @@ void BeginSession() {
   TerminalRecord& record = Record();
   record.haveOriginal = 0;
   hold.shapes = ShapesUnderstood();
+  SaveOriginalModes(record);
+  hold.session = record.haveOriginal != 0;
   InstallHandlers();
-  Send("\x1b[?1049h\x1b[0m\x1b[2J");
+  Send("\x1b[?1049h");  // the first picture clears it
   hold.ownsScreen = true;
   record.shown.valid = 0;
   PrepareRestoreBytes();
   CheckSize(record);
-  SaveOriginalModes(record);
 }
 
 void EndSession() {
@@ -475,88 +444,12 @@ void BeforeChain() {
   Release(false);
 }
 
-void Teletype(const std::string& text) {
+void KeepTeletype(const std::string& text) {
   (void)kExitWorkRegistered;
   if (!InSession()) hold.teletype += text;
-  uint8_t* page = VideoPage();
-  int row = 0, column = 0;
-  GetCursorPosition(row, column);
-  if (row > 24) row = 24;
-  if (column > 79) column = 79;
-  auto attributeAt = [&](int r, int c) {
-    uint8_t attribute = page[(r * 80 + c) * 2 + 1];
-    return attribute ? attribute : uint8_t{7};
-  };
-  auto newLine = [&] {
-    if (++row <= 24) return;
-    row = 24;
-    uint8_t fill = attributeAt(row, column);
-    std::memmove(page, page + 160, 24 * 160);
-    for (int c = 0; c < 80; ++c) {
-      page[(24 * 80 + c) * 2] = ' ';
-      page[(24 * 80 + c) * 2 + 1] = fill;
-    }
-  };
-  for (char c : text) {
-    switch (c) {
-      case '\r':
-        column = 0;
-        break;
-      case '\n':
-        newLine();
-        break;
-      case '\b':
-        if (column > 0) --column;
-        break;
-      case '\a':
-        Tone(kBellFrequency, kBellDuration);
-        break;
-      default: {
-        uint8_t attribute = attributeAt(row, column);
-        page[(row * 80 + column) * 2] = static_cast<uint8_t>(c);
-        page[(row * 80 + column) * 2 + 1] = attribute;
-        if (++column == 80) {
-          column = 0;
-          newLine();
-        }
-      }
-    }
-  }
-  SetCursorPosition(row, column);
 }
 
-void DumpScreen(const std::string& name) {
-  (void)kExitWorkRegistered;
-  const uint8_t* page = VideoPage();
-  if (name == "last") hold.lastDump.assign(reinterpret_cast<const char*>(page), kScreenBytes);
-  if (const char* directory = std::getenv("KST_SCREENS"); directory && *directory) {
-    std::filesystem::path dir(directory);
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
-    std::string cells(reinterpret_cast<const char*>(page), kScreenBytes);
-    if (!WriteFile(dir / (name + ".scr"), cells) ||
-        !WriteFile(dir / (name + ".txt"), ScreenText(page)))
-      std::fprintf(stderr, "kst: the screen %s cannot be written into %s\n", name.c_str(),
-                   directory);
-  }
-  LogEvent("screen " + name);
-}
-
-void LogEvent(const std::string& line) {
-  const char* path = std::getenv("KST_EVENTS");
-  if (!path || !*path) return;
-  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  std::string text = line + "\n";
-  WriteAll(fd, text.data(), text.size());
-  close(fd);
-}
-
-void Tone(int frequency, int duration) {
-  if (Headless()) {
-    LogEvent("tone " + std::to_string(frequency) + " " + std::to_string(duration));
-    return;
-  }
+void Bell() {
   if (!Live()) return;
   auto now = std::chrono::steady_clock::now();
   if (now - hold.lastBell < kBellInterval) return;

@@ -10,20 +10,26 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/keydecode.h"
 #include "platform/render.h"
 #include "platform/session.h"
+#include "platform/video.h"
+#include "platform/vt_model.h"
 
 namespace plat::term {
 namespace {
@@ -44,100 +50,6 @@ using namespace std::chrono_literals;
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-uint8_t* Page() {
-  return Memory() + VideoAddress();
-}
-
-class Headless : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kst_terminal_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "keys") << "";
-    setenv("KST_KEYS", (dir_ / "keys").c_str(), 1);
-    setenv("KST_SCREENS", (dir_ / "screens").c_str(), 1);
-    setenv("KST_EVENTS", (dir_ / "events").c_str(), 1);
-    std::string error;
-    ASSERT_TRUE(CreateSession((dir_ / "memory").string(), error)) << error;
-    std::memset(Page(), 0, kScreenBytes);
-    Byte(bios::kVideoMode) = 3;
-    SetCursorPosition(0, 0);
-  }
-  void TearDown() override {
-    for (const char* name : {"KST_KEYS", "KST_SCREENS", "KST_EVENTS"}) unsetenv(name);
-    DetachSession();
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
-};
-
-TEST_F(Headless, VideoMemoryOfTheMode) {
-  Byte(bios::kVideoMode) = 0;  // a private memory: colour
-  EXPECT_EQ(VideoMode(), 3);
-  EXPECT_EQ(VideoAddress(), 0xB8000u);
-  Byte(bios::kVideoMode) = 7;
-  EXPECT_EQ(VideoAddress(), 0xB0000u);
-  Byte(bios::kVideoMode) = 3;
-  SetCursorPosition(24, 79);
-  int row = 0, column = 0;
-  GetCursorPosition(row, column);
-  EXPECT_EQ(row, 24);
-  EXPECT_EQ(column, 79);
-  EXPECT_EQ(Byte(bios::kCursorPosition), 79);
-  SetCursorShape(0x20, 7);
-  EXPECT_EQ(Byte(bios::kCursorStartLine), 0x20);
-  EXPECT_EQ(Byte(bios::kCursorEndLine), 7);
-}
-
-TEST_F(Headless, TeletypeWritesAtTheCursorAndScrolls) {
-  Teletype("AB\bC\r\nxy");
-  EXPECT_EQ(Page()[0], 'A');
-  EXPECT_EQ(Page()[1], 7);  // an empty page writes in attribute 7
-  EXPECT_EQ(Page()[2], 'C');
-  EXPECT_EQ(Page()[160], 'x');
-  int row = 0, column = 0;
-  GetCursorPosition(row, column);
-  EXPECT_EQ(row, 1);
-  EXPECT_EQ(column, 2);
-  Page()[(24 * 80) * 2 + 1] = 0x1E;  // the cell's own attribute is kept
-  SetCursorPosition(24, 0);
-  Teletype(std::string(80, 'z') + "\a");
-  EXPECT_EQ(Page()[0], 'x');  // the page moved up one row
-  EXPECT_EQ(Page()[23 * 160], 'z');
-  EXPECT_EQ(Page()[23 * 160 + 1], 0x1E);
-  EXPECT_EQ(Page()[24 * 160], ' ');
-  GetCursorPosition(row, column);
-  EXPECT_EQ(row, 24);
-  EXPECT_EQ(column, 0);
-  EXPECT_NE(ReadAll(dir_ / "events").find("tone "), std::string::npos);  // the bell
-}
-
-TEST_F(Headless, DumpsEventsAndTones) {
-  Page()[0] = 0xC9;
-  Page()[1] = 0x1F;
-  DumpScreen("one");
-  LogEvent("help 12");
-  Tone(1200, 20);
-  EXPECT_EQ(ReadAll(dir_ / "events"), "screen one\nhelp 12\ntone 1200 20\n");
-  std::string cells = ReadAll(dir_ / "screens" / "one.scr");
-  ASSERT_EQ(cells.size(), 4000u);
-  EXPECT_EQ(cells.substr(0, 2), "\xC9\x1F");
-  std::string text = ReadAll(dir_ / "screens" / "one.txt");
-  EXPECT_EQ(text.substr(0, 4), "╔ ");  // NUL shows as a blank
-}
-
-TEST_F(Headless, EveryExitDumpsTheLastScreen) {
-  EXPECT_EXIT(
-      {
-        Page()[0] = 'Q';
-        std::exit(0);
-      },
-      testing::ExitedWithCode(0), "");
-  EXPECT_EQ(ReadAll(dir_ / "screens" / "last.scr").substr(0, 1), "Q");
-  EXPECT_EQ(ReadAll(dir_ / "events"), "screen last\n");
 }
 
 // What a program without a session leaves on its standard output at the end.
@@ -171,62 +83,10 @@ fs::path Program() {
   return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin" / "KTSCREEN.EXE";
 }
 
-// What an 80x25 terminal shows after a stream of output: enough of xterm for
-// what the renderer sends.
-struct Model {
-  struct Cell {
-    std::string glyph = " ";
-    std::string sgr;
-  };
-  Cell cells[25][80];
-  int row = 0, column = 0;
-  std::string sgr;
-  bool cursorVisible = true, alternate = false;
-  int printed = 0;
-
-  void Feed(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-      auto c = static_cast<unsigned char>(bytes[i]);
-      if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-        std::size_t j = i + 2;
-        while (j < bytes.size() && (static_cast<unsigned char>(bytes[j]) < 0x40)) ++j;
-        if (j >= bytes.size()) break;
-        Csi(bytes.substr(i + 2, j - i - 2), bytes[j]);
-        i = j + 1;
-      } else if (c == 0x1B || c < 0x20) {
-        i += c == 0x1B ? 2 : 1;
-      } else {
-        std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (row < 25 && column < 80) cells[row][column] = Cell{bytes.substr(i, n), sgr};
-        ++printed;
-        if (column < 79) ++column;
-        i += n;
-      }
-    }
-  }
-  void Csi(const std::string& params, char final) {
-    if (final == 'H') {
-      int r = 1, c = 1;
-      std::sscanf(params.c_str(), "%d;%d", &r, &c);
-      row = r - 1;
-      column = c - 1;
-    } else if (final == 'm') {
-      sgr = params;
-    } else if (final == 'J' && params == "2") {
-      for (auto& line : cells)
-        for (Cell& cell : line) cell = Cell{};
-    } else if (params == "?25" && (final == 'h' || final == 'l')) {
-      cursorVisible = final == 'h';
-    } else if (params == "?1049" && (final == 'h' || final == 'l')) {
-      alternate = final == 'h';
-    }
-  }
-};
-
 class Terminal {
  public:
   Terminal(const std::vector<std::string>& arguments, int rows, int columns,
-           const std::function<void()>& inChild = {}) {
+           const std::function<void()>& inChild = {}, const fs::path& executable = Program()) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
@@ -237,7 +97,7 @@ class Terminal {
       setenv("TERM", "xterm", 1);
       if (inChild) inChild();
       std::vector<char*> argv;
-      std::string program = Program().string();
+      std::string program = executable.string();
       argv.push_back(program.data());
       std::vector<std::string> copies = arguments;
       for (std::string& a : copies) argv.push_back(a.data());
@@ -285,6 +145,26 @@ class Terminal {
       if (n <= 0) return;
       output_.append(buffer, static_cast<std::size_t>(n));
     }
+  }
+  // Types as much of the bytes as the terminal takes, until it takes no more
+  // for a while; how many it took.
+  std::size_t TypeWhatFits(const std::string& bytes) {
+    int flags = fcntl(master_, F_GETFL);
+    fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    std::size_t taken = 0;
+    for (int refused = 0; taken < bytes.size() && refused < 20;) {
+      ssize_t n =
+          write(master_, bytes.data() + taken, std::min<std::size_t>(4096, bytes.size() - taken));
+      if (n > 0) {
+        taken += static_cast<std::size_t>(n);
+        refused = 0;
+      } else {
+        ++refused;
+        ReadQuiet(10ms);
+      }
+    }
+    fcntl(master_, F_SETFL, flags);
+    return taken;
   }
   void Type(const std::string& bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -363,23 +243,23 @@ class RealTerminal : public testing::Test {
 TEST_F(RealTerminal, TheScreenArrivesWithItsGlyphsAndColours) {
   Terminal terminal({report_.string()}, 25, 80);
   ASSERT_TRUE(terminal.ReadUntil(Rendered)) << testing::PrintToString(terminal.Output());
-  Model model;
+  Vt model(25, 80);
   model.Feed(terminal.Output());
   EXPECT_TRUE(model.alternate);
-  EXPECT_EQ(model.cells[0][0].glyph + model.cells[0][1].glyph, "KT");
-  EXPECT_EQ(model.cells[0][0].sgr, "0;97;44");
+  EXPECT_EQ(model.CellAt(0, 0).glyph + model.CellAt(0, 1).glyph, "KT");
+  EXPECT_EQ(model.CellAt(0, 0).colours, Vt::ColoursOf(0x1F, false));
   for (int n = 0; n < 256; ++n) {
-    const Model::Cell& cell = model.cells[2 + n / 16][n % 16];
+    const Vt::Cell& cell = model.CellAt(2 + n / 16, n % 16);
     EXPECT_EQ(cell.glyph, Glyph(static_cast<uint8_t>(n))) << n;
-    std::string sgr = AttributeSgr(static_cast<uint8_t>(n), false);
-    EXPECT_EQ(cell.sgr, sgr.substr(2, sgr.size() - 3)) << n;
+    EXPECT_EQ(cell.colours, Vt::ColoursOf(static_cast<uint8_t>(n), false)) << n;
   }
   EXPECT_EQ(model.row, 21);
   EXPECT_EQ(model.column, 5);
-  // No control byte reaches the terminal but the escape sequences.
+  // No control byte reaches the terminal but the escape sequences and the
+  // cursor moves carriage return and backspace.
   for (char c : terminal.Output()) {
     auto u = static_cast<unsigned char>(c);
-    EXPECT_TRUE(u >= 0x20 || u == 0x1B) << int(u);
+    EXPECT_TRUE(u >= 0x20 || u == 0x1B || u == '\r' || u == '\b') << int(u);
   }
 }
 
@@ -393,11 +273,13 @@ TEST_F(RealTerminal, AfterAOneCellChangeOnlyThatCellIsSent) {
       [&](const std::string& out) { return out.find('X', start) != std::string::npos; }));
   terminal.ReadQuiet();
   std::string sent = terminal.Output().substr(start);
-  Model model;
+  Vt model(25, 80);
+  model.Feed(terminal.Output().substr(0, start));  // (the moves may go from where the cursor was)
+  int before = model.printed;
   model.Feed(sent);
-  EXPECT_EQ(model.printed, 1) << testing::PrintToString(sent);
-  EXPECT_EQ(model.cells[23][39].glyph, "X");
-  EXPECT_EQ(model.cells[23][39].sgr, "0;93;41");
+  EXPECT_EQ(model.printed - before, 1) << testing::PrintToString(sent);
+  EXPECT_EQ(model.CellAt(23, 39).glyph, "X");
+  EXPECT_EQ(model.CellAt(23, 39).colours, Vt::ColoursOf(0x4E, false));
 }
 
 TEST_F(RealTerminal, AfterAChildTheWholeScreenIsPaintedAgain) {
@@ -411,11 +293,11 @@ TEST_F(RealTerminal, AfterAChildTheWholeScreenIsPaintedAgain) {
     return foreign != std::string::npos && out.find("\x1b[22;6H", foreign) != std::string::npos;
   }));
   std::string after = terminal.Output().substr(terminal.Output().find("FOREIGN", start));
-  Model model;
+  Vt model(25, 80);
   model.Feed(after);
   EXPECT_EQ(model.printed, 2000 + 7);
-  EXPECT_EQ(model.cells[2][1].glyph, Glyph(1));
-  EXPECT_EQ(model.cells[0][0].glyph, "K");
+  EXPECT_EQ(model.CellAt(2, 1).glyph, Glyph(1));
+  EXPECT_EQ(model.CellAt(0, 0).glyph, "K");
 }
 
 TEST_F(RealTerminal, TerminalSequencesDecodeToBiosKeys) {
@@ -567,10 +449,10 @@ TEST_F(RealTerminal, AfterASignalThatTheProgramHandlesTheTerminalIsTakenAgain) {
   EXPECT_FALSE(terminal.Cooked());
   EXPECT_EQ(KeyOf(terminal, "a"), "97 30");
   std::string after = terminal.Output().substr(terminal.Output().find("\x1b[?1049h", start));
-  Model model;
+  Vt model(25, 80);
   model.Feed(after);
   EXPECT_EQ(model.printed, 2000);
-  EXPECT_EQ(model.cells[0][0].glyph, "K");
+  EXPECT_EQ(model.CellAt(0, 0).glyph, "K");
 }
 
 TEST_F(RealTerminal, AHungUpTerminalEndsAPollingProgram) {
@@ -615,11 +497,11 @@ TEST_F(RealTerminal, ATerminalMadeSmallerShowsANoticeUntilItIsLargeAgain) {
   terminal.Resize(25, 80);
   ASSERT_TRUE(terminal.ReadUntil(
       [&](const std::string& out) { return out.find("\x1b[22;6H", start) != std::string::npos; }));
-  Model model;
+  Vt model(25, 80);
   model.Feed(terminal.Output().substr(start));
   EXPECT_EQ(model.printed, 2000);
-  EXPECT_EQ(model.cells[0][0].glyph, "K");
-  EXPECT_EQ(model.cells[23][39].glyph, "X");
+  EXPECT_EQ(model.CellAt(0, 0).glyph, "K");
+  EXPECT_EQ(model.CellAt(23, 39).glyph, "X");
 }
 
 TEST_F(RealTerminal, InASessionATerminalMadeSmallerMeanwhileGetsTheNotice) {
@@ -666,6 +548,106 @@ TEST_F(RealTerminal, WithoutATerminalTheTeletypeLinesArePrinted) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_NE(text.find("no terminal"), std::string::npos) << text;
   EXPECT_NE(text.find("ktscreen ready\n"), std::string::npos) << text;
+}
+
+// The last SGR sequence of an output, "" when it has none.
+std::string LastColours(const std::string& out) {
+  std::string last;
+  for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+       at = out.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < out.size() && static_cast<unsigned char>(out[end]) < 0x40) ++end;
+    if (end < out.size() && out[end] == 'm') last = out.substr(at, end + 1 - at);
+  }
+  return last;
+}
+
+// --- the launcher in a real terminal -------------------------------------------
+
+class LiveSession : public RealTerminal {
+ protected:
+  void SetUp() override {
+    RealTerminal::SetUp();
+    if (IsSkipped()) return;
+    if (!fs::exists(Launcher())) GTEST_SKIP() << Launcher() << " is not built";
+    dir_ = fs::temp_directory_path() / ("kst_live_" + std::to_string(getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "c" / "KST");
+    fs::create_symlink(Program(), dir_ / "c" / "KST" / "KTSCREEN.EXE");
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    RealTerminal::TearDown();
+  }
+  static fs::path Launcher() { return Program().parent_path() / "KST"; }
+  // KST in a terminal, with drive C: and these further settings.
+  std::unique_ptr<Terminal> Launch(const std::string& settings,
+                                   const std::vector<std::string>& arguments) {
+    std::ofstream(dir_ / "KST.CFG") << "drive.C=" << (dir_ / "c").string() << "\n" << settings;
+    std::vector<std::string> all = {"-c", (dir_ / "KST.CFG").string()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return std::make_unique<Terminal>(all, 25, 80, std::function<void()>{}, Launcher());
+  }
+  fs::path dir_;
+};
+
+TEST_F(LiveSession, AProgramKilledInRawModeLeavesTheTerminalAsTheLauncherFoundIt) {
+  std::unique_ptr<Terminal> terminal = Launch("", {"KTSCREEN"});
+  ASSERT_TRUE(terminal->ReadUntil(Rendered)) << testing::PrintToString(terminal->Output());
+  EXPECT_FALSE(terminal->Cooked());
+  terminal->Type("K");
+  int status = terminal->WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);  // the program ended abnormally
+  EXPECT_TRUE(terminal->Cooked());
+  const std::string& out = terminal->Output();
+  EXPECT_NE(out.rfind("\x1b[?1049l"), std::string::npos);
+  EXPECT_EQ(LastColours(out), "\x1b[0m");
+  EXPECT_NE(out.rfind("\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(LiveSession, ARefusedSettingIsReportedOnTheShellsScreen) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"root=C:\\NOPE\n", "setting root: C:\\NOPE does not exist"},
+      {"master_environment_size=16\nenv.LONG=" + std::string(300, 'x') + "\n",
+       "setting master_environment_size"},
+  };
+  for (const auto& [settings, message] : cases) {
+    std::unique_ptr<Terminal> terminal = Launch(settings, {"KTSCREEN"});
+    int status = terminal->WaitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string& out = terminal->Output();
+    EXPECT_NE(out.find(message), std::string::npos) << out;
+    // Nothing is painted over the message, and the shell types in its own colours.
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << testing::PrintToString(out);
+    std::string colours = LastColours(out);
+    EXPECT_TRUE(colours.empty() || colours == "\x1b[0m") << testing::PrintToString(colours);
+    EXPECT_TRUE(terminal->Cooked());
+  }
+}
+
+TEST_F(RealTerminal, AProgramAtWorkReadsNoMoreKeysThanItHasRoomFor) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  EXPECT_EQ(KeyOf(terminal, "w"), "119 17");
+  // The program polls without taking keys: once its buffers are full it leaves
+  // the rest of a paste to the terminal, which then takes no more.
+  std::string paste(1 << 20, 'a');
+  EXPECT_LT(terminal.TypeWhatFits(paste), paste.size() / 4);
+}
+
+TEST_F(RealTerminal, APollingProgramAtWorkIsNeverPutToSleep) {
+  Terminal terminal({report_.string()}, 25, 80);
+  ASSERT_TRUE(terminal.ReadUntil(Rendered));
+  EXPECT_EQ(KeyOf(terminal, "z"), "122 44");
+  auto end = std::chrono::steady_clock::now() + 5s;
+  while (Reports().size() < 2 && std::chrono::steady_clock::now() < end) terminal.ReadQuiet(5ms);
+  std::string line = Reports().back();
+  long polls = 0, sleeps = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(), "polls %ld sleeps %ld", &polls, &sleeps), 2) << line;
+  EXPECT_GT(polls, 1000);
+  EXPECT_LT(sleeps * 50, polls) << line;
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "runtime/console.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "platform/block_layout.h"
+#include "platform/clock.h"
 #include "platform/session.h"
-#include "platform/terminal.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
 #include "runtime/envblock.h"
 
 namespace rtm {
@@ -208,7 +208,7 @@ void RestoreScreen(const Text& image) {
 // divisor would not fit 16 bits, stay silent. Both words are unsigned to the
 // timer, so a frequency above 32767 Hz still sounds.
 constexpr int kMinimumFrequency = 19;
-constexpr auto kToneUnit = std::chrono::milliseconds(1);
+constexpr int64_t kToneUnitMilliseconds = 1;
 
 void Tone(Int frequency, Int duration) {
   const int hertz = static_cast<uint16_t>(frequency);
@@ -216,8 +216,7 @@ void Tone(Int frequency, Int duration) {
   const int given = static_cast<uint16_t>(duration);
   const long units = given == 0 ? 65536 : given;
   plat::term::Tone(hertz, given);
-  // A headless run has no speaker to wait for.
-  if (!plat::term::Headless()) std::this_thread::sleep_for(units * kToneUnit);
+  plat::clock::Sleep(units * kToneUnitMilliseconds);
 }
 
 }  // namespace rtm

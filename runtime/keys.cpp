@@ -5,7 +5,7 @@
 #include "platform/block_layout.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 #include "runtime/colours.h"
 #include "runtime/console.h"
 #include "runtime/envblock.h"
@@ -99,7 +99,7 @@ void WaitKey(Text& key) {
     ShowClock(Reader().clockRow, Reader().clockColumn);
     ReadKeyNoWait(key);
     if (!key.empty()) return;
-    plat::clock::Sleep(kPollMilliseconds);
+    plat::kbd::IdleWait(kPollMilliseconds);
   }
 }
 

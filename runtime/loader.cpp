@@ -11,7 +11,7 @@
 #include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/session.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 
 namespace rtm {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/block_layout.h"
 #include "platform/session.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 #include "runtime/colours.h"
 #include "runtime/console.h"
 #include "runtime/envblock.h"

@@ -1,7 +1,7 @@
 #include "viewer/console.h"
 
 #include "platform/session.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 
 namespace viewer {
 namespace {

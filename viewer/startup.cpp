@@ -5,7 +5,7 @@
 
 #include "platform/block_layout.h"
 #include "platform/session.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 #include "viewer/keys.h"
 
 namespace viewer {

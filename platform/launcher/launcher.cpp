@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/headless.h"
 #include "platform/process.h"
 #include "platform/services.h"
 #include "platform/session.h"

@@ -13,7 +13,8 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/keyboard.h"
-#include "platform/terminal.h"
+#include "platform/speaker.h"
+#include "platform/video.h"
 
 namespace plat::os2 {
 namespace {

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/headless.h"
 #include "platform/process.h"
-#include "platform/terminal.h"
 #include "runtime/rtm.h"
 
 namespace {

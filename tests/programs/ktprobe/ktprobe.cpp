@@ -7,7 +7,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/process.h"
-#include "platform/terminal.h"
+#include "platform/video.h"
 #include "runtime/rtm.h"
 
 namespace {

@@ -4,12 +4,16 @@
 // each, both in decimal. "x" changes one cell (row 24, column 40, "X" in 0x4E);
 // "s" hands the terminal to a stand-in child, which clears it, and takes it back;
 // "p" polls for the next key without waiting, as a ticking clock does; "f"
-// flushes the keys typed ahead;
-// "q" ends the program. With KTSCREEN_CATCH_INT set it has a SIGINT handler of
-// its own and goes on after the signal.
+// flushes the keys typed ahead; "w" polls on and on without taking a key, as a
+// program at work that looks for Esc now and then; "z" polls for half a second
+// and reports "polls N sleeps M" (how often the process gave the processor up);
+// "K" kills the program (SIGKILL); "q" ends the program. With KTSCREEN_CATCH_INT set it has a
+// SIGINT handler of its own and goes on after the signal.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include "platform/keyboard.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -70,6 +75,20 @@ int main(int argc, char** argv) {
       }
     }
     if (key.character == 'f') plat::kbd::Flush();
+    if (key.character == 'w')
+      for (plat::kbd::Key next;;) plat::kbd::Peek(next);
+    if (key.character == 'z' && report) {
+      rusage before{}, after{};
+      getrusage(RUSAGE_SELF, &before);
+      long polls = 0;
+      auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+      for (plat::kbd::Key next; std::chrono::steady_clock::now() < end; ++polls)
+        plat::kbd::Peek(next);
+      getrusage(RUSAGE_SELF, &after);
+      std::fprintf(report, "polls %ld sleeps %ld\n", polls, after.ru_nvcsw - before.ru_nvcsw);
+      std::fflush(report);
+    }
+    if (key.character == 'K') raise(SIGKILL);
     if (key.character == 'q') break;
   }
   if (report) std::fclose(report);
