@@ -36,22 +36,58 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
-std::string TextOf(const std::string& record, const Field& field) {
-  return TrimRight(record.substr(field.Offset(), field.width));
+// Takes the fields out of a record: texts without their trailing blanks.
+struct FieldReader {
+  const std::string& record;
+  void operator()(const Field& field, std::string& text) const {
+    text = TrimRight(record.substr(field.Offset(), field.width));
+  }
+  void operator()(const Field& field, int& value) const {
+    value = basic::Cvi(record.substr(field.Offset(), field.width));
+  }
+};
+
+// Puts the fields into a blank record: texts cut to their fields.
+struct FieldWriter {
+  std::string record = std::string(mdf::kRecordLength, ' ');
+  void operator()(const Field& field, const std::string& text) {
+    std::string fitted = text.substr(0, field.width);
+    fitted.resize(field.width, ' ');
+    record.replace(field.Offset(), field.width, fitted);
+  }
+  void operator()(const Field& field, const int& value) {
+    record.replace(field.Offset(), field.width, basic::Mki(static_cast<int16_t>(value)));
+  }
+};
+
+// Each record's fields against their places, for reading and writing alike.
+template <class H, class V>
+void BindHeader(H& h, V& v) {
+  v(mdf::kMenuTitle, h.menuTitle);
+  v(mdf::kGroupCount, h.groupCount);
+  v(mdf::kMenuNumber, h.menuNumber);
+  v(mdf::kHeaderWord3, h.headerWord3);
 }
 
-int NumberOf(const std::string& record, const Field& field) {
-  return basic::Cvi(record.substr(field.Offset(), field.width));
+template <class G, class V>
+void BindGroup(G& g, V& v) {
+  v(mdf::kGroupTitle, g.groupTitle);
+  v(mdf::kItemCount, g.itemCount);
+  v(mdf::kParentGroup, g.parentGroup);
+  v(mdf::kParentItem, g.parentItem);
+  v(mdf::kGroupTopRow, g.groupTopRow);
+  v(mdf::kGroupWord5, g.groupWord5);
 }
 
-void PutText(std::string& record, const Field& field, const std::string& text) {
-  std::string fitted = text.substr(0, field.width);
-  fitted.resize(field.width, ' ');
-  record.replace(field.Offset(), field.width, fitted);
-}
-
-void PutNumber(std::string& record, const Field& field, int value) {
-  record.replace(field.Offset(), field.width, basic::Mki(static_cast<int16_t>(value)));
+template <class I, class V>
+void BindItem(I& i, V& v) {
+  v(mdf::kItemText, i.itemText);
+  v(mdf::kItemNumber, i.itemNumber);
+  v(mdf::kItemWord2, i.itemWord2);
+  v(mdf::kItemWord3, i.itemWord3);
+  v(mdf::kItemType, i.itemType);
+  v(mdf::kItemWord5, i.itemWord5);
+  v(mdf::kItemCommand, i.itemCommand);
 }
 
 // The next record, or false when it cannot be read.
@@ -134,10 +170,8 @@ void MenuFileOpen(const std::string& name, const MenuSearch& where, MenuHeader& 
     header.groupCount = 0;
     return;
   }
-  header.menuTitle = TextOf(record, mdf::kMenuTitle);
-  header.groupCount = NumberOf(record, mdf::kGroupCount);
-  header.menuNumber = NumberOf(record, mdf::kMenuNumber);
-  header.headerWord3 = NumberOf(record, mdf::kHeaderWord3);
+  FieldReader reader{record};
+  BindHeader(header, reader);
   r.groupCount = header.groupCount;
 }
 
@@ -146,12 +180,8 @@ void MenuFileReadGroup(MenuGroup& group) {
   std::string record;
   group = {};
   if (NextRecord(record)) {
-    group.groupTitle = TextOf(record, mdf::kGroupTitle);
-    group.itemCount = NumberOf(record, mdf::kItemCount);
-    group.parentGroup = NumberOf(record, mdf::kParentGroup);
-    group.parentItem = NumberOf(record, mdf::kParentItem);
-    group.groupTopRow = NumberOf(record, mdf::kGroupTopRow);
-    group.groupWord5 = NumberOf(record, mdf::kGroupWord5);
+    FieldReader reader{record};
+    BindGroup(group, reader);
   }
   r.itemsInGroup = group.itemCount;
   r.itemsRead = 0;
@@ -163,14 +193,9 @@ void MenuFileReadItem(MenuItem& item) {
   std::string record;
   item = {};
   if (NextRecord(record)) {
-    item.itemText = TextOf(record, mdf::kItemText);
+    FieldReader reader{record};
+    BindItem(item, reader);
     if (item.itemText.empty()) item.itemText = " ";
-    item.itemCommand = TextOf(record, mdf::kItemCommand);
-    item.itemNumber = NumberOf(record, mdf::kItemNumber);
-    item.itemWord2 = NumberOf(record, mdf::kItemWord2);
-    item.itemWord3 = NumberOf(record, mdf::kItemWord3);
-    item.itemType = NumberOf(record, mdf::kItemType);
-    item.itemWord5 = NumberOf(record, mdf::kItemWord5);
   }
   ++r.itemsRead;
   if (r.itemsRead == r.itemsInGroup && r.groupsRead == r.groupCount) MenuFileClose();
@@ -185,35 +210,21 @@ bool MenuFileIsOpen() {
 }
 
 std::string PackMenuHeader(const MenuHeader& header) {
-  std::string record(mdf::kRecordLength, ' ');
-  PutText(record, mdf::kMenuTitle, header.menuTitle);
-  PutNumber(record, mdf::kGroupCount, header.groupCount);
-  PutNumber(record, mdf::kMenuNumber, header.menuNumber);
-  PutNumber(record, mdf::kHeaderWord3, header.headerWord3);
-  return record;
+  FieldWriter writer;
+  BindHeader(header, writer);
+  return writer.record;
 }
 
 std::string PackMenuGroup(const MenuGroup& group) {
-  std::string record(mdf::kRecordLength, ' ');
-  PutText(record, mdf::kGroupTitle, group.groupTitle);
-  PutNumber(record, mdf::kItemCount, group.itemCount);
-  PutNumber(record, mdf::kParentGroup, group.parentGroup);
-  PutNumber(record, mdf::kParentItem, group.parentItem);
-  PutNumber(record, mdf::kGroupTopRow, group.groupTopRow);
-  PutNumber(record, mdf::kGroupWord5, group.groupWord5);
-  return record;
+  FieldWriter writer;
+  BindGroup(group, writer);
+  return writer.record;
 }
 
 std::string PackMenuItem(const MenuItem& item) {
-  std::string record(mdf::kRecordLength, ' ');
-  PutText(record, mdf::kItemText, item.itemText);
-  PutNumber(record, mdf::kItemNumber, item.itemNumber);
-  PutNumber(record, mdf::kItemWord2, item.itemWord2);
-  PutNumber(record, mdf::kItemWord3, item.itemWord3);
-  PutNumber(record, mdf::kItemType, item.itemType);
-  PutNumber(record, mdf::kItemWord5, item.itemWord5);
-  PutText(record, mdf::kItemCommand, item.itemCommand);
-  return record;
+  FieldWriter writer;
+  BindItem(item, writer);
+  return writer.record;
 }
 
 std::optional<int> SubMenuOf(const std::string& command) {
