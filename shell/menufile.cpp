@@ -121,9 +121,6 @@ std::string BlockText(const plat::block::Field& field) {
   return text;
 }
 
-// Index of LO among the drive pairs UT AR OE IV MF AP PO PR JC GL BB FA LO SS.
-constexpr int kLockingPair = 12;
-
 // One of the block's two menu-state bytes.
 int MenuState(const plat::block::Field& field, int value, int& last) {
   if (value > 255) return last;
@@ -140,8 +137,10 @@ MenuSearch MenuSearch::FromBlock() {
   where.systemDirectory = BlockText(plat::block::kSystemDirectory);
   where.userName = BlockText(plat::block::kUserName);
   if (TrimRight(where.userName).empty()) where.userName = "USER1";
+  // The block's drive pairs begin with UT's, so an application's pair is its
+  // number; the resource drive is LO's work drive.
   char drive = static_cast<char>(
-      plat::Byte(BlockAddress(plat::block::kDriveLetters) + 2 * kLockingPair + 1));
+      plat::Byte(BlockAddress(plat::block::kDriveLetters) + 2 * records::kLO + 1));
   where.resourceDrive = std::string(1, drive) + ":";
   return where;
 }

@@ -42,6 +42,11 @@ constexpr bool Contiguous(const Field (&fields)[N], uint16_t length) {
   return next == length + 1;
 }
 
+// The applications of the company record's drive pairs and of the password
+// slots, in the order of the application codes after UT. The password slots
+// put the query tool in LO's place.
+enum Application : int { kAR = 1, kOE, kIV, kMF, kAP, kPO, kPR, kJC, kGL, kBB, kFA, kLO, kSS };
+
 // The fixed key in front of a one-record kind.
 constexpr Field kRecordKey{1, 6, Type::kText, "recordKey"};
 
@@ -87,17 +92,16 @@ constexpr Field kFields[] = {kCompanyKey, kCompanyName, kDrives};
 constexpr uint16_t kLength = 52;
 static_assert(Contiguous(kFields, kLength));
 
-constexpr int kApplications = 13;  // AR (1) to SS (13)
-// The data drive (work = false) or the work drive of application 1..13.
+constexpr int kApplications = kSS;
+// The data drive (work = false) or the work drive of application kAR..kSS.
 constexpr Field Drive(int application, bool work) {
   return {static_cast<uint16_t>(kDrives.position + 2 * (application - 1) + (work ? 1 : 0)), 1,
           Type::kText, work ? "work drive" : "data drive"};
 }
 // LO's pair: the network locking drive, the default of every drive left blank,
 // and the drive of the shared resource directory.
-constexpr int kLockingApplication = 12;
-constexpr Field kNetworkLockingDrive = Drive(kLockingApplication, false);
-constexpr Field kResourceDrive = Drive(kLockingApplication, true);
+constexpr Field kNetworkLockingDrive = Drive(kLO, false);
+constexpr Field kResourceDrive = Drive(kLO, true);
 static_assert(kNetworkLockingDrive.position == 49 && kResourceDrive.position == 50);
 static_assert(Drive(kApplications, true).Next() == kLength + 1);
 }  // namespace company
@@ -163,13 +167,14 @@ namespace password {
 constexpr const char* kKey = "ONEREC";
 constexpr int kSlots = 14;  // 0 the master password, then AR..FA, the query tool, SS
 constexpr int kSlotWidth = 8;
-constexpr int kQueryToolSlot = 12;
+constexpr int kMasterSlot = 0;
+constexpr int kQueryToolSlot = kLO;  // application slots are numbered as Application
 constexpr Field kSlotsField{7, kSlots* kSlotWidth, Type::kText, "password slots"};
 constexpr Field Slot(int slot) {
   return {static_cast<uint16_t>(kSlotsField.position + kSlotWidth * slot), kSlotWidth, Type::kText,
           slot == 0 ? "masterPassword" : "password slot"};
 }
-constexpr Field kMasterPassword = Slot(0);
+constexpr Field kMasterPassword = Slot(kMasterSlot);
 constexpr Field kFields[] = {kRecordKey, kSlotsField};
 constexpr uint16_t kLength = 118;
 static_assert(Contiguous(kFields, kLength));

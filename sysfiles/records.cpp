@@ -203,11 +203,11 @@ char CompanyRecord::Drive(int application, bool work) const {
 }
 
 char CompanyRecord::NetworkLockingDrive() const {
-  return Drive(company::kLockingApplication, false);
+  return Drive(kLO, false);
 }
 
 char CompanyRecord::ResourceDrive() const {
-  return Drive(company::kLockingApplication, true);
+  return Drive(kLO, true);
 }
 
 std::string CompanyRecord::AppliedDrives(char utDataDrive) const {

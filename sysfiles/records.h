@@ -49,7 +49,8 @@ struct CompanyRecord {
   // FA, LO, SS.
   std::string drives;
 
-  // The drive byte of application 1 (AR) to 13 (SS), as the record holds it.
+  // The drive byte of an application (kAR to kSS), as the record holds it;
+  // a blank for any other number.
   char Drive(int application, bool work) const;
   char NetworkLockingDrive() const;
   char ResourceDrive() const;
@@ -126,8 +127,8 @@ struct QueryToolOptionsRecord {
 
 struct PasswordRecord {
   std::string recordKey = password::kKey;
-  // Slot 0 the master password, 1-11 AR to FA, 12 the query tool, 13 SS; each
-  // 8 characters as typed.
+  // Slot 0 the master password, then kAR to kFA, the query tool (kLO's
+  // number) and kSS; each 8 characters as typed.
   std::array<std::string, password::kSlots> slots;
 
   // A slot that holds the marker asks no password.

@@ -270,9 +270,10 @@ TEST(Records, BlankDrivesStayBlankInTheRecordAndAreFilledWhenApplied) {
     EXPECT_EQ(company.Pack().substr(26), Padded(c.drives, 26));
   }
   CompanyRecord company{"X", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
-  EXPECT_EQ(company.Drive(1, false), 'A');
-  EXPECT_EQ(company.Drive(1, true), 'B');
-  EXPECT_EQ(company.Drive(13, true), 'Z');
+  EXPECT_EQ(company.Drive(kAR, false), 'A');
+  EXPECT_EQ(company.Drive(kAR, true), 'B');
+  EXPECT_EQ(company.Drive(kGL, false), 'Q');
+  EXPECT_EQ(company.Drive(kSS, true), 'Z');
   EXPECT_EQ(company.NetworkLockingDrive(), 'W');
   EXPECT_EQ(company.ResourceDrive(), 'X');
   EXPECT_EQ(company.Drive(0, false), ' ');
