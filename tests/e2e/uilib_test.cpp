@@ -421,5 +421,128 @@ TEST_F(Ui, PlaceholderShownForAnEmptyField) {
   EXPECT_EQ(r.last.Attr(5, 16), kFilled);
 }
 
+TEST_F(Ui, ListFieldStepsPicksByInitialAndPopsUpItsList) {
+  const std::string field = "LIST 5 10 6 8 20 5 1 Type ";
+  struct Case {
+    const char* keys;
+    std::string actions;
+    const char* logged;
+    int beeps;
+  } cases[] = {
+      {"<Enter>", field + "User Global,User", "255 index 2 out [User  ]", 0},
+      {"<F8><Enter>", field + "User Global,User", "255 index 1 out [Global]", 0},
+      {"<F7><F7><Enter>", field + "User Global,User", "255 index 2 out [User  ]", 0},
+      {"u", field + "% Global,User", "255 index 2 out [User  ]", 0},
+      {"g", field + "% Global,User", "255 index 1 out [Global]", 0},
+      {"x<Enter>", field + "% Global,User", "255 index 1 out [Global]", 1},
+      {"<F2><Enter>", field + "% Global,User", "255 index 1 out [Global]", 1},
+      {"<Esc>", field + "User Global,User", "1 index 2 out [User  ]", 0},
+      {"<Up>", field + "% Global,User", "2 index 1 out [Global]", 0},
+      {"<Left>", field + "% Global,User", "2 index 1 out [Global]", 0},
+      {"<Down>", field + "% Global,User", "3 index 1 out [Global]", 0},
+      {"<Right>", field + "% Global,User", "3 index 1 out [Global]", 0},
+      {"<End><Enter>", field + "% A,B,C", "255 index 3 out [C     ]", 0},
+      {"<End><Home><Enter>", field + "% A,B,C", "255 index 1 out [A     ]", 0},
+      {"<Enter>", field + "Gl User,Global", "255 index 2 out [Global]", 0},
+      {"<Enter>", field + "Globalx User,Global", "255 index 1 out [User  ]", 0},
+      {"<F1>", "EXIT ^00^3B " + field + "% Global,User", "101 index 1 out [Global]", 0},
+      {"<Alt-Z><Esc><Enter>", field + "User Global,User", "255 index 2 out [User  ]", 0},
+      {"<Alt-Z><Up><Enter>", field + "User Global,User", "255 index 1 out [Global]", 0},
+      {"<Alt-Z><F1>", "EXIT ^00^3B " + field + "User Global,User", "101 index 2 out [User  ]", 0},
+      {"<End><Enter>", field + "% A,B,C,D,E,F,G,H,I,J", "255 index 8 out [H     ]", 0},
+      {"", field + "% ,A", "255 index 0 out []", 0},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.keys, c.actions);
+    EXPECT_EQ(Logged(r, "list"), (std::vector<std::string>{c.logged}))
+        << c.keys << " " << c.actions;
+    EXPECT_EQ(ErrorBeeps(r), c.beeps) << c.keys << " " << c.actions;
+  }
+}
+
+TEST_F(Ui, ListFieldShowsABlockCursorAndItsPopUp) {
+  RunResult r = Run("<Dump:field><Alt-Z><Dump:popup><Esc><Dump:back><Enter>",
+                    kFill + "LIST 5 10 6 8 20 5 1 Type User Global,User");
+  const Screen& field = r.screens["field"];
+  EXPECT_EQ(field.Text(5, 10, 6), "User  ") << field.Show();
+  EXPECT_EQ(field.Attr(5, 10), 0x61);
+  EXPECT_EQ(field.Attr(5, 11), kFilled);
+  // The pop-up at row 8, column 20, with its header bar and the bar on User.
+  const Screen& popup = r.screens["popup"];
+  EXPECT_EQ(popup.Text(9, 20, 16), Chars({186}) + "     Type     " + Chars({186})) << popup.Show();
+  EXPECT_EQ(popup.Text(12, 21, 14), Chars({16}) + "    User    " + Chars({17}));
+  EXPECT_EQ(r.screens["back"].Cells(), field.Cells());
+  EXPECT_EQ(r.last.Attr(5, 10), kFilled);
+}
+
+TEST_F(Ui, MessageBoxWaitsForEscAndRestoresTheScreen) {
+  RunResult r = Run("<Dump:before>w<Dump:box><Enter><Esc>",
+                    kFill +
+                        "COLOUR 7 1 PRINTROW 12 30 Under_the_box WAIT "
+                        "MSG Illegal_option_passed_to_Zoom.~");
+  const Screen& box = r.screens["box"];
+  // 31 wide inside: 34 columns from column 24, rows 11 to 15.
+  EXPECT_EQ(box.Text(11, 24, 34), Chars({201}) + Repeat(205, 32) + Chars({187})) << box.Show();
+  EXPECT_EQ(box.Text(12, 24, 34),
+            Chars({186, 32}) + "Illegal option passed to Zoom. " + Chars({186}));
+  EXPECT_EQ(box.Attr(12, 26), kZoom);
+  EXPECT_EQ(box.Text(13, 24, 34), Chars({204}) + Repeat(205, 32) + Chars({185}));
+  EXPECT_EQ(box.Text(14, 24, 34),
+            Chars({186}) + Repeat(32, 9) + " Esc=Continue " + Repeat(32, 9) + Chars({186}));
+  EXPECT_EQ(box.Attr(14, 34), kReverse);
+  EXPECT_EQ(box.Attr(14, 33), kZoom);
+  EXPECT_EQ(box.Text(15, 24, 34), Chars({200}) + Repeat(205, 32) + Chars({188}));
+  EXPECT_EQ(box.Attr(16, 23), kShadow);
+  EXPECT_EQ(box.Attr(16, 56), kShadow);
+  EXPECT_EQ(box.Attr(16, 57), kFilled);
+  EXPECT_EQ(ErrorBeeps(r), 2);  // on opening, and for Enter
+  EXPECT_EQ(r.last.Cells(), r.screens["before"].Cells()) << r.last.Show();
+}
+
+TEST_F(Ui, MessageBoxLinesAndAnEmptyMessage) {
+  RunResult r = Run("<Dump:three><Esc><Dump:none><Esc>", "MSG first~~third~ MSG abc MSG %");
+  const Screen& three = r.screens["three"];
+  EXPECT_EQ(three.Text(10, 24, 1), Chars({201})) << three.Show();
+  EXPECT_EQ(three.Text(11, 26, 30), "first" + Repeat(32, 25));
+  EXPECT_EQ(three.Text(12, 26, 30), Repeat(32, 30));
+  EXPECT_EQ(three.Text(13, 26, 30), "third" + Repeat(32, 25));
+  EXPECT_EQ(three.Text(14, 24, 1), Chars({204}));
+  // Without "~": no line, a box of four lines from row 12.
+  const Screen& none = r.screens["none"];
+  EXPECT_EQ(none.Text(12, 24, 1), Chars({201})) << none.Show();
+  EXPECT_EQ(none.Text(13, 24, 1), Chars({204}));
+  EXPECT_EQ(none.Text(15, 24, 1), Chars({200}));
+  EXPECT_EQ(ErrorBeeps(r), 2);  // none for the empty message
+}
+
+TEST_F(Ui, MessageBoxHoldsThePopUpStateWhileUp) {
+  for (int before : {5, 2}) {
+    RunResult r =
+        Run("<F10><Esc>", "POPUP " + std::to_string(before) +
+                              " HOTKEY 1 ^00^44 KTUI_PEEKPOPUP_CHILD MSG Notice~ PEEKPOPUP");
+    EXPECT_EQ(Logged(r, "popup"), (std::vector<std::string>{"2", std::to_string(before)}))
+        << r.output;
+  }
+}
+
+TEST_F(Ui, MessageBoxLargerThanTheScreenIsCut) {
+  std::string message;
+  for (int i = 0; i < 30; ++i) message += "line" + std::to_string(i) + "~";
+  message += std::string(90, 'x') + "~";
+  RunResult r = Run("<Dump:big><Esc>", kFill + "MSG " + message);
+  const Screen& big = r.screens["big"];
+  EXPECT_EQ(big.Row(1), Chars({201}) + Repeat(205, 79)) << big.Show();
+  EXPECT_EQ(big.Text(2, 1, 8), Chars({186, 32}) + "line0 ");
+  EXPECT_EQ(big.Text(25, 1, 9), Chars({186, 32}) + "line23 ");
+  EXPECT_EQ(big.Text(2, 80, 1), " ");  // the right border lies past the screen
+  EXPECT_EQ(r.last.Row(1), Repeat('.', 80));
+}
+
+TEST_F(Ui, SystemIdIsUpperCasedIntoTwoBytes) {
+  RunResult r = Run("", "SYSID ar SYSID? SYSID x SYSID? SYSID abc SYSID? SYSID % SYSID?");
+  EXPECT_EQ(Logged(r, "sysid"), (std::vector<std::string>{"[AR] raw 4152", "[X] raw 5800",
+                                                          "[AB] raw 4142", "[UT] raw 0000"}));
+}
+
 }  // namespace
 }  // namespace kst::test
