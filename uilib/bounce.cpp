@@ -8,6 +8,7 @@
 #include "uilib/exitkeys.h"
 #include "uilib/keys.h"
 #include "uilib/lists.h"
+#include "uilib/logic.h"
 #include "uilib/screen.h"
 #include "uilib/uilib.h"
 
@@ -18,8 +19,7 @@ namespace {
 using rtm::Rt;
 
 constexpr int kZoomStyle = 98;
-constexpr int kMinimumWidth = 10;
-constexpr std::size_t kStateLength = 12;
+constexpr int kMinimumWidth = BouncePosition().width;
 constexpr int kSmallMenuItems = 8;
 constexpr char kVertical = '\xBA', kThumb = '\xB2', kBarLeft = '\x10', kBarRight = '\x11';
 constexpr char kArrowDown = 25, kArrowUp = 24, kArrowBoth = 18;
@@ -34,30 +34,7 @@ Text UpperText(Text text) {
   return text;
 }
 
-// The six integers of a bounce state, in their order in the text.
-struct Position {
-  int current = 1, top = 0, width = kMinimumWidth, last = 0, rows = 0, more = 0;
-};
-
-Text EncodeState(const Position& p) {
-  Text state;
-  for (int value : {p.current, p.top, p.width, p.last, p.rows, p.more}) {
-    auto word = static_cast<uint16_t>(static_cast<int16_t>(value));
-    state += static_cast<char>(word & 0xFF);
-    state += static_cast<char>(word >> 8);
-  }
-  return state;
-}
-
-Position DecodeState(const Text& state) {
-  int values[6];
-  for (int i = 0; i < 6; ++i) {
-    auto low = static_cast<uint8_t>(state[static_cast<std::size_t>(2 * i)]);
-    auto high = static_cast<uint8_t>(state[static_cast<std::size_t>(2 * i + 1)]);
-    values[i] = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
-  }
-  return {values[0], values[1], values[2], values[3], values[4], values[5]};
-}
+using Position = BouncePosition;
 
 class Menu {
  public:
@@ -89,14 +66,7 @@ class Menu {
     p_.more = maxRows_ < p_.last ? -1 : 0;
   }
 
-  // Keeps the bar on an item of the list and inside the window, whatever
-  // position a stale state brought.
-  void ClampPosition() {
-    p_.current = std::clamp(p_.current, 1, std::max(p_.last, 1));
-    p_.top = std::clamp(p_.top, 0, std::max(p_.last - p_.rows, 0));
-    if (p_.current <= p_.top) p_.top = p_.current - 1;
-    if (p_.current > p_.top + p_.rows) p_.top = p_.current - p_.rows;
-  }
+  void ClampPosition() { KeepInsideList(p_); }
 
   void Place() {
     if (row_ == 0) row_ = std::max(13 - (p_.rows + 2 + hdr_) / 2, 1);
@@ -223,8 +193,8 @@ void BounceMenu(int row, int col, int maxRows, int style, const Text& header, co
   keys::HelpContext(context);
   menu.SetRows(maxRows);
   Position& p = menu.At();
-  if (state.size() == kStateLength) {
-    Position kept = DecodeState(state);
+  if (state.size() == kBounceStateLength) {
+    Position kept = DecodeBounceState(state);
     p.current = kept.current;
     p.top = kept.top;
   }
@@ -257,7 +227,7 @@ void BounceMenu(int row, int col, int maxRows, int style, const Text& header, co
     result = static_cast<Int>(chosen);
     menu.DrawBar(true);
     if (style >= 0) Rt().RestoreScreen(saved);
-    if (state != kNoState) state = EncodeState(p);
+    if (state != kNoState) state = EncodeBounceState(p);
   };
 
   for (;;) {
@@ -379,11 +349,11 @@ void SmallMenu(int row, int col, int style, const Text& header, const Text& choi
 
 void RedrawBounceMenu(int row, int col, int /*n*/, const Text& header, const TextArray& list,
                       int column, const Text& state) {
-  if (state.size() < kStateLength) return;
+  if (state.size() < kBounceStateLength) return;
   Menu menu(row, col, 0, header, list, column);
   menu.Measure(Text());
   if (menu.Last() == 0) return;
-  Position kept = DecodeState(state);
+  Position kept = DecodeBounceState(state);
   // The measures are the list's own; only the window lines and the bar's place
   // come from the state, kept inside the list.
   menu.SetRows(std::clamp(kept.rows, 1, menu.Last()));

@@ -5,6 +5,7 @@
 
 #include "uilib/exitkeys.h"
 #include "uilib/keys.h"
+#include "uilib/logic.h"
 #include "uilib/screen.h"
 #include "uilib/uilib.h"
 
@@ -39,25 +40,6 @@ bool IsDigitsType(int type) {
 
 bool AllBlank(const Text& text) {
   return text.find_first_not_of(' ') == Text::npos;
-}
-
-// The digits of a digit field right-justified with leading zeros. The digits
-// are taken as text, so a field longer than a real's precision loses none.
-Text ZeroFilled(const Text& value) {
-  Text digits;
-  std::size_t i = value.find_first_not_of(' ');
-  if (i != Text::npos && (value[i] == '-' || value[i] == '+')) ++i;
-  for (; i < value.size(); ++i) {
-    char c = value[i];
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') break;
-    digits += c;
-  }
-  const std::size_t length = value.size();
-  std::size_t first = digits.find_first_not_of('0');
-  digits = first == Text::npos ? Text() : digits.substr(first);
-  if (digits.size() > length) digits = digits.substr(digits.size() - length);
-  return Text(length - digits.size(), '0') + digits;
 }
 
 class Editor {
@@ -290,7 +272,8 @@ void EditField(int row, int col, int width, int length, int type, const Text& in
   const int fill = editor.FirstFill();
   usedLen = static_cast<Int>(fill ? fill - 1 : l);
   std::replace(value.begin(), value.end(), kFill, ' ');
-  if (IsDigitsType(type) && (!AllBlank(value) || type == kDigitsZero)) value = ZeroFilled(value);
+  if (IsDigitsType(type) && (!AllBlank(value) || type == kDigitsZero))
+    value = ZeroFilledDigits(value);
   screen::SetColour(field.fg, field.bg);
   const Text shown = value.substr(0, static_cast<std::size_t>(width));
   if (!placeholder.empty() && AllBlank(value)) {

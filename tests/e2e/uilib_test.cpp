@@ -296,6 +296,9 @@ TEST_F(Ui, SmallMenuYesNoAndAMenuLeftOnTheScreen) {
                     "SMALL 0 0 1 % Yes,No_ % SMALL 0 0 1 % Global,User % "
                     "SMALL 0 0 1 % % % BOUNCE 4 4 5 -1 Pick A,B,C B");
   EXPECT_EQ(Logged(r, "small"), (std::vector<std::string>{"2", "0", "0"}));
+  // Each menu hands its help context to the launcher as it starts.
+  EXPECT_EQ(r.Count("help 3"), 2);
+  EXPECT_EQ(r.Count("help 7"), 1);
   EXPECT_EQ(Logged(r, "bounce").at(0).substr(0, 2), "2 ");
   // Style -1: the menu stays, with its header bar and the bar on B.
   const Screen& s = r.last;
@@ -542,6 +545,36 @@ TEST_F(Ui, SystemIdIsUpperCasedIntoTwoBytes) {
   RunResult r = Run("", "SYSID ar SYSID? SYSID x SYSID? SYSID abc SYSID? SYSID % SYSID?");
   EXPECT_EQ(Logged(r, "sysid"), (std::vector<std::string>{"[AR] raw 4152", "[X] raw 5800",
                                                           "[AB] raw 4142", "[UT] raw 0000"}));
+}
+
+TEST_F(Ui, NumberEditorWorksLikeACalculator) {
+  const std::string edit = "NUMBER 3 10 ###,###.## ";
+  struct Case {
+    const char* keys;
+    std::string actions;
+    const char* logged;
+    int beeps;
+  } cases[] = {
+      {"<Enter>", edit + "1234.5", "255 [ 1234.5]", 0},
+      {"56.7<Enter>", edit + "1234.5", "255 [ 56.7]", 0},
+      {"56-<Esc>", edit + "1234.5", "1 [-56]", 0},
+      {"-<Up>", edit + "0", "2 [ 0]", 1},
+      {"123<Bksp>.9<Bksp><Bksp>5<Down>", edit + "0", "3 [ 12.5]", 0},
+      {"1234567<Enter>", edit + "0", "255 [ 123456]", 1},
+      {"5-+<Enter>", edit + "0", "255 [ 5]", 0},
+      {"x+<Enter>", edit + "7", "255 [ 7]", 2},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.keys, c.actions);
+    EXPECT_EQ(Logged(r, "number"), (std::vector<std::string>{c.logged}))
+        << c.keys << " " << c.actions;
+    EXPECT_EQ(ErrorBeeps(r), c.beeps) << c.keys << " " << c.actions;
+  }
+  RunResult shown = Run("<Dump:editing>5.25<Enter>", edit + "1234.5");
+  EXPECT_EQ(shown.screens["editing"].Text(3, 10, 10), "  1,234.50");
+  EXPECT_EQ(shown.screens["editing"].Attr(3, 10), kReverse);
+  EXPECT_EQ(shown.last.Text(3, 10, 10), "      5.25");
+  EXPECT_EQ(shown.last.Attr(3, 10), 0x07);
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 //                         logs "ktui edit RESULT used N mode [M] value [V]"
 //   LIST ROW COL WIDTH LROW LCOL LROWS STYLE TITLE CURRENT CHOICES
 //                         ListFieldFromString; logs "ktui list RESULT index N out [O]"
+//   NUMBER ROW COL MASK VALUE   EditNumber; logs "ktui number RESULT [TEXT]", the
+//                         new value as NumberToText gives it
 //   MSG TEXT              MessageBox
 //   POPUP N | PEEKPOPUP   sets / logs ("ktui popup N") the block's pop-up state
 //   SYSID TEXT | SYSID?   SetSystemId / logs "ktui sysid [ID] raw HEX"
@@ -188,6 +190,13 @@ class Actions {
                                  choices, 9, out, index, result);
       Log("list " + std::to_string(result) + " index " + std::to_string(index) + " out [" + out +
           "]");
+    } else if (action == "NUMBER" && Has(4)) {
+      int row = Number(), col = Number();
+      Text mask = Word();
+      double value = std::stod(Raw()), newValue = 0;
+      Int result = 0;
+      uilib::EditNumber(row, col, mask, value, newValue, result, 4);
+      Log("number " + std::to_string(result) + " [" + uilib::NumberToText(newValue) + "]");
     } else if (action == "MSG" && Has(1)) {
       uilib::MessageBox(Word());
     } else if (action == "POPUP" && Has(1)) {
