@@ -2,6 +2,7 @@
 // with code 255.
 #include "uilib/exitkeys.h"
 
+#include "uilib/keys.h"
 #include "uilib/uilib.h"
 
 namespace uilib {
@@ -49,6 +50,16 @@ int ExitKeySlot(const Text& key) {
   Int n = 0;
   ExitKeyIndex(key, n);
   return n;
+}
+
+int FieldEndingResult(const Text& key) {
+  if (keys::Is(key, keys::kEsc)) return kEscaped;
+  if (keys::Is(key, keys::kEnter)) return kAccepted;
+  if (keys::Extended(key, keys::scan::kUp) || keys::Extended(key, keys::scan::kLeft))
+    return kUpOrLeft;
+  if (keys::Extended(key, keys::scan::kDown) || keys::Extended(key, keys::scan::kRight))
+    return kDownOrRight;
+  return 0;
 }
 
 }  // namespace uilib

@@ -187,20 +187,8 @@ void EditField(int row, int col, int width, int length, int type, const Text& in
         return;
       }
     }
-    if (keys::Is(key, keys::kEsc)) {
-      result = kEscaped;
-      break;
-    }
-    if (keys::Is(key, keys::kEnter)) {
-      result = kAccepted;
-      break;
-    }
-    if (keys::Extended(key, keys::scan::kUp) || keys::Extended(key, keys::scan::kLeft)) {
-      result = kUpOrLeft;
-      break;
-    }
-    if (keys::Extended(key, keys::scan::kDown) || keys::Extended(key, keys::scan::kRight)) {
-      result = kDownOrRight;
+    if (int ending = FieldEndingResult(key); ending) {
+      result = static_cast<Int>(ending);
       break;
     }
     bool editing = true;  // keys that end the replacing of the whole value

@@ -95,16 +95,8 @@ void ListField(int row, int col, int width, int listRow, int listCol, int listRo
       chosen = chosen == 1 ? count : chosen - 1;
     } else if (keys::Extended(key, keys::kF8)) {
       chosen = chosen == count ? 1 : chosen + 1;
-    } else if (keys::Is(key, keys::kEsc)) {
-      result = kEscaped;
-      break;
-    } else if (keys::Is(key, keys::kEnter)) {
-      break;
-    } else if (keys::Extended(key, keys::scan::kUp) || keys::Extended(key, keys::scan::kLeft)) {
-      result = kUpOrLeft;
-      break;
-    } else if (keys::Extended(key, keys::scan::kDown) || keys::Extended(key, keys::scan::kRight)) {
-      result = kDownOrRight;
+    } else if (int ending = FieldEndingResult(key); ending) {
+      result = static_cast<Int>(ending);
       break;
     } else if (keys::Extended(key, keys::scan::kHome)) {
       chosen = 1;

@@ -114,17 +114,8 @@ void EditNumber(int row, int col, const Text& mask, double value, double& newVal
       result = static_cast<Int>(kExitKeyBase + slot);
       break;
     }
-    if (keys::Is(key, keys::kEsc)) {
-      result = kEscaped;
-      break;
-    }
-    if (keys::Is(key, keys::kEnter)) break;
-    if (keys::Extended(key, keys::scan::kUp) || keys::Extended(key, keys::scan::kLeft)) {
-      result = kUpOrLeft;
-      break;
-    }
-    if (keys::Extended(key, keys::scan::kDown) || keys::Extended(key, keys::scan::kRight)) {
-      result = kDownOrRight;
+    if (int ending = FieldEndingResult(key); ending) {
+      result = static_cast<Int>(ending);
       break;
     }
     const char c = key.size() == 1 ? key[0] : '\0';
