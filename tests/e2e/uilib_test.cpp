@@ -291,6 +291,21 @@ TEST_F(Ui, BounceStateOfAnotherListIsKeptInsideThisOne) {
   EXPECT_EQ(redraw.last.Text(7, 5, 16), Chars({200}) + Repeat(205, 14) + Chars({188}));
 }
 
+TEST_F(Ui, BounceMenuAtTheScreenEdgeShowsFewerLinesAndIsCut) {
+  // Ten lines from row 20 would end on row 31: four fit above row 25.
+  RunResult r = Run("<End><End><Dump:edge><Enter>", kFill + "STATE % BOUNCE 20 70 10 1 % #30 %");
+  EXPECT_EQ(Logged(r, "bounce"),
+            (std::vector<std::string>{"30 state " + State({30, 26, 10, 30, 4, -1})}));
+  const Screen& edge = r.screens["edge"];
+  EXPECT_EQ(edge.Text(20, 70, 11), Chars({201}) + Repeat(205, 10)) << edge.Show();
+  EXPECT_EQ(edge.Text(21, 70, 11), Chars({186}) + "    ITEM27");
+  EXPECT_EQ(edge.Text(24, 70, 11), Chars({186, 16}) + "   ITEM30");
+  EXPECT_EQ(edge.Attr(24, 80), kHigh);
+  EXPECT_EQ(edge.Text(25, 70, 11), Chars({200}) + Repeat(205, 4) + Chars({181}) + "More ");
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(edge.Text(row, 1, 5), ".....") << row;
+  EXPECT_EQ(edge.Row(19), Repeat('.', 80));
+}
+
 TEST_F(Ui, SmallMenuYesNoAndAMenuLeftOnTheScreen) {
   RunResult r = Run("<Down><Enter><Esc><Enter>",
                     "SMALL 0 0 1 % Yes,No_ % SMALL 0 0 1 % Global,User % "
