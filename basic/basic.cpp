@@ -24,6 +24,36 @@ std::string Str(double value) {
   return value < 0 ? digits : " " + digits;
 }
 
+std::string StrDouble(double value) {
+  if (value == 0) return " 0";
+  // The 16 significant digits and the decimal exponent of the value.
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15e", std::fabs(value));
+  std::string text = buffer;
+  std::size_t e = text.find('e');
+  int exponent = std::atoi(text.c_str() + e + 1);
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string body;
+  if (exponent >= 16 || exponent < -5) {
+    body = digits.substr(0, 1);
+    if (digits.size() > 1) body += "." + digits.substr(1);
+    char power[16];
+    std::snprintf(power, sizeof power, "D%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    body += power;
+  } else if (exponent < 0) {
+    body = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else {
+    auto whole = static_cast<std::size_t>(exponent + 1);
+    if (digits.size() <= whole) {
+      body = digits + std::string(whole - digits.size(), '0');
+    } else {
+      body = digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  }
+  return (value < 0 ? "-" : " ") + body;
+}
+
 long Val(const std::string& text) {
   return std::strtol(text.c_str(), nullptr, 10);
 }

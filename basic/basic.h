@@ -17,6 +17,10 @@ std::string Str(T n) {
 // STR$ of a real as single precision prints it: up to 7 significant digits, no
 // zero before the decimal point, a leading blank when not negative.
 std::string Str(double value);
+// STR$ of a double-precision real: up to 16 significant digits, no zero
+// before the decimal point, a leading blank when not negative; magnitudes of
+// 10^16 and more or below 10^-5 take the exponent form "1.5D+17".
+std::string StrDouble(double value);
 // VAL: the integer at the start of a text, leading blanks skipped; 0 when there
 // is none.
 long Val(const std::string& text);

@@ -12,6 +12,30 @@ TEST(Basic, StrGivesALeadingBlankToNumbersNotNegative) {
   EXPECT_EQ(basic::Str(12.0), " 12");
 }
 
+TEST(Basic, StrDoubleShowsSixteenSignificantDigits) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.0, " 0"},
+      {2.5, " 2.5"},
+      {-3.0, "-3"},
+      {0.25, " .25"},
+      {-0.25, "-.25"},
+      {1.0 / 3, " .3333333333333333"},
+      {2.0000050000000002, " 2.000005"},
+      {1234567890123456.0, " 1234567890123456"},
+      {1e16, " 1D+16"},
+      {-1.5e17, "-1.5D+17"},
+      {0.0001, " .0001"},
+      {0.00001, " .00001"},
+      {0.000001, " 1D-06"},
+      {-1.25e-7, "-1.25D-07"},
+      {100.0, " 100"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(basic::StrDouble(c.value), c.text) << c.value;
+}
+
 TEST(Basic, ValReadsTheLeadingInteger) {
   EXPECT_EQ(basic::Val("  42abc"), 42);
   EXPECT_EQ(basic::Val("x1"), 0);
