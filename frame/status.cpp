@@ -94,11 +94,14 @@ void ProgramFrame::LockConflictHandler() {
 }
 
 void ProgramFrame::LockRetry() {
+  // Enter at the prompt retries the request itself, also when no automatic
+  // retries are configured.
+  bool operatorRetry = false;
   for (;;) {
     // The configured wait before each retry: lockDelay milliseconds.
     if (common.lockDelay > 0) plat::clock::Sleep(common.lockDelay);
     lockRetryCounter_ += 1;
-    if (lockRetryCounter_ <= common.lockRetryLimit) {
+    if (lockRetryCounter_ <= common.lockRetryLimit || operatorRetry) {
       IssueRecordCall();
       return;
     }
@@ -106,6 +109,7 @@ void ProgramFrame::LockRetry() {
     FrameShowStatusLine(0, Text(kLockLine));
     if (WaitForKey({fk::Key(fk::kEnter), fk::Key(fk::kEsc)}) == fk::Key(fk::kEsc)) ExitProgram();
     lockRetryCounter_ = 0;
+    operatorRetry = true;
     FrameShowStatusLine(1, "");
   }
 }
