@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "platform/recman/engine.h"
 #include "tests/support/headless_run.h"
@@ -191,6 +192,49 @@ TEST(Frame, AFailingStepShowsTheErrorScreenAndEnterRunsItAgain) {
   EXPECT_EQ(r["error"].Text(13, 29, 21), "Error 75 in line 1210") << r["error"].Show();
   EXPECT_EQ(r.Count("ktframe copied"), 1);
   EXPECT_EQ(kst.ReadFile("DST.TXT"), "text");
+}
+
+TEST(Frame, AnExitWhoseOwnStepFailsGoesOnToItsEnd) {
+  Installation kst;
+  // The set-directory of the exit fails: its record error screen leaves
+  // through the exit again, which goes on with the chain instead of starting over.
+  kst.Set("env.KST_RECMAN_FAULTS", "op=17,file=*,status=35");
+  RunResult r = kst.Run("<Dump:error><Esc>", Words("KTFRAME BUILD"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r["error"].Text(12, 25, 12), "STAT%   = 35") << r["error"].Show();
+  EXPECT_EQ(r["error"].Text(13, 25, 12), "OPCODE% = 17");
+  EXPECT_EQ(r.Count("tone"), 1);  // one error screen, and the chain to the next program
+}
+
+TEST(Frame, TheShellLeavesThroughTheLauncherToTheStartProgram) {
+  Installation kst;
+  RunResult r = kst.Run("", Words("KTFRAME SHELL"));
+  EXPECT_EQ(r.last.Text(25, 1, 20), "TRANSFERRING CONTROL") << r.last.Show();
+  EXPECT_NE(r.output.find("KUSTART"), std::string::npos) << r.output;
+}
+
+// Two workstations on the same file: the first holds the record; the second
+// retries, asks, and gets the record once the first has let it go (the hot
+// key F10 of the second waits for that).
+TEST(Frame, LockRetryBetweenTwoWorkstations) {
+  Installation first, second;
+  MakeTestFile(first);
+  second.Set("drive.C", first.DriveC().string());
+  RunResult holder;
+  std::thread one([&] {
+    holder = first.Run("", Words("KTFRAME BUILD OPEN 2 UTTEST. -1 INSERT 2 KEY1 HOLD 2 KEY1 "
+                                 "SIGNAL LOCKED WAITFILE ASKED UNLOCK 2 SIGNAL FREED"));
+  });
+  RunResult waiter =
+      second.Run("<Dump:lock><F10><Enter>",
+                 Words("KTFRAME BUILD RETRIES=2 DELAY=10 HOTKEY 1 0044 KTFRAME_WAITFOR_ASKED_FREED "
+                       "WAITFILE LOCKED OPEN 2 UTTEST. -1 HOLD 2 KEY1"));
+  one.join();
+  ASSERT_EQ(holder.exitCode, 0) << holder.output;
+  ASSERT_EQ(waiter.exitCode, 0) << waiter.output;
+  EXPECT_EQ(holder.Count("ktframe held 0"), 1);
+  EXPECT_EQ(waiter["lock"].Text(25, 1, 11), "LOCK ACTIVE") << waiter["lock"].Show();
+  EXPECT_EQ(waiter.Count("ktframe held 0"), 1) << waiter.output;
 }
 
 // The list windows: the logged result and the warning beeps (tones).

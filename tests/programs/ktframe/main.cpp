@@ -15,16 +15,28 @@
 //   COPY FROM TO    CopyFile as a step of its own (line 1210); logs "ktframe copied"
 //   PICK N [NOESC]  the pick window over N entries; logs "ktframe pick E escaped X"
 //   LIST N [NOESC]  the scrolling list window; logs "ktframe list first F line L enter X"
+//   INSERT N KEY    inserts a record of KEY in slot N
+//   HOLD N KEY      get equal with a single-record lock (no wait); logs "ktframe held S"
+//   UNLOCK N        gives the record lock of slot N up
+//   SIGNAL FILE     makes FILE (host, in the root) for another workstation
+//   WAITFILE FILE   waits until FILE is there (at most half a minute)
+//   HOTKEY N HEX COMMAND  hot key N: its key in hex bytes, COMMAND with "_" for blanks
 //   CHAIN           starts the next program in this one's place
+// Role SHELL: the menu shell's start and exit. KTFRAME WAITFOR A B (a hot-key
+// command) makes the file A, then waits for the file B.
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/frame.h"
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "platform/recman/status.h"
+#include "platform/session.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -35,6 +47,28 @@ using rtm::Rt;
 namespace block = plat::block;
 
 constexpr int kCopyLine = 1210;
+
+std::string HostFile(const Text& name) {
+  std::string host;
+  plat::dos::ToHost(plat::dos::FullPath(plat::Area().rootDirectory + Text("\\") + name), host);
+  return host;
+}
+
+void Signal(const Text& name) {
+  std::ofstream(HostFile(name)) << "1";
+}
+
+void WaitFor(const Text& name) {
+  for (int i = 0; i < 3000 && !std::filesystem::exists(HostFile(name)); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+Text FromHex(const Text& hex) {
+  Text bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
 
 void Log(const std::string& line) {
   plat::term::LogEvent("ktframe " + line);
@@ -159,6 +193,33 @@ class Program {
           std::to_string(position.line) + " enter " + std::to_string(enter));
       return options.escAllowed ? i + 1 : i + 2;
     }
+    if (word == "INSERT") {
+      frame_.FS = std::stoi(Word(i + 1));
+      frame_.Slot().buffer = Call(Rt().PadRight, Word(i + 2), frame_.Slot().recordLength);
+      frame_.Request(plat::recman::op::kInsert, frame_.FS, Word(i + 2));
+      return i + 2;
+    }
+    if (word == "HOLD") {
+      frame_.Request(plat::recman::op::kGetEqual + plat::recman::op::kNoWaitLock,
+                     std::stoi(Word(i + 1)), Word(i + 2));
+      Log("held " + std::to_string(frame_.STAT));
+      return i + 2;
+    }
+    if (word == "UNLOCK") {
+      frame_.Request(plat::recman::op::kUnlock, std::stoi(Word(i + 1)), "");
+      return i + 1;
+    }
+    if (word == "SIGNAL" || word == "WAITFILE") {
+      if (word == "SIGNAL")
+        Signal(Word(i + 1));
+      else
+        WaitFor(Word(i + 1));
+      return i + 1;
+    }
+    if (word == "HOTKEY") {
+      Call(Rt().SetHotKey, std::stoi(Word(i + 1)), FromHex(Word(i + 2)), Blanks(Word(i + 3)));
+      return i + 3;
+    }
     if (word == "CHAIN") frame_.ChainInPlace(next_);
     Log("unknown action " + word);
     return i;
@@ -188,13 +249,20 @@ int main(int argc, char** argv) {
   if (rest.empty()) next += " END";
   const Text role = words.empty() ? "" : words.front();
   if (!words.empty()) words.erase(words.begin());
+  if (role == "WAITFOR" && words.size() == 2) {
+    Signal(words[0]);
+    WaitFor(words[1]);
+    return 0;
+  }
   if (role == "END") {
     rtm::Real offset = 0, segment = 0;
     Rt().StartupCheck(offset, segment);
     frame::RequestUnload();
     return 0;
   }
-  Program program(role == "MAINT" ? frame::FrameRole::kMaintenance : frame::FrameRole::kStartUp,
-                  words, next);
+  frame::FrameRole kind = role == "MAINT"   ? frame::FrameRole::kMaintenance
+                          : role == "SHELL" ? frame::FrameRole::kShell
+                                            : frame::FrameRole::kStartUp;
+  Program program(kind, words, next);
   program.Run();
 }
