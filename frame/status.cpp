@@ -8,6 +8,7 @@
 #include "frame/frame.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/session.h"
 
 namespace frame {
 namespace {
@@ -219,7 +220,13 @@ void ProgramFrame::ExitShell() {
 
 void ProgramFrame::ChainInPlace(const Text& program) {
   std::string error;
-  plat::ChainTo(program, EncodeFrameCommon(common), error);
+  const Text bytes = EncodeFrameCommon(common);
+  constexpr std::size_t kReserve = sizeof(plat::PlatformArea::frameCommon);
+  if (bytes.size() <= kReserve)
+    plat::ChainTo(program, bytes, error);
+  else
+    error = "The settings to hand on need " + std::to_string(bytes.size()) + " bytes, more than " +
+            std::to_string(kReserve) + ".";
   // The program could not be started here: the launcher is asked for it and
   // reports what keeps it from running.
   Rt().ColourNormal();

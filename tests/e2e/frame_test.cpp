@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <thread>
 
 #include "platform/recman/engine.h"
@@ -13,13 +12,6 @@
 
 namespace kst::test {
 namespace {
-
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
 
 // The test file UTTEST. in the user's directory: records of 20 bytes, key 1-6.
 void MakeTestFile(const Installation& kst) {
@@ -41,8 +33,8 @@ TEST(Frame, ChainInPlaceCarriesEveryCommonSetting) {
   // A builds the settings and opens a slot; B starts in its place and, at its
   // exit, closes the slot that the record manager of its process never knew.
   RunResult r =
-      kst.Run("", Words("KTFRAME BUILD DATE=JAN0719XY01 RETRIES=3 DELAY=250 NOTE 0 R "
-                        "CONTEXT 12 OPEN 2 UTTEST. -1 DUMP A.BIN CHAIN + MAINT DUMP B.BIN"));
+      kst.Run("", SplitWords("KTFRAME BUILD DATE=JAN0719XY01 RETRIES=3 DELAY=250 NOTE 0 R "
+                             "CONTEXT 12 OPEN 2 UTTEST. -1 DUMP A.BIN CHAIN + MAINT DUMP B.BIN"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::optional<frame::FrameCommon> a = frame::DecodeFrameCommon(kst.ReadFile("A.BIN"));
   std::optional<frame::FrameCommon> b = frame::DecodeFrameCommon(kst.ReadFile("B.BIN"));
@@ -66,7 +58,7 @@ TEST(Frame, ChainInPlaceCarriesEveryCommonSetting) {
 
 TEST(Frame, AProgramWithoutSettingsFromTheMenuAsksForTheMenu) {
   Installation kst;
-  RunResult r = kst.Run("", Words("KTFRAME MAINT DUMP B.BIN"));
+  RunResult r = kst.Run("", SplitWords("KTFRAME MAINT DUMP B.BIN"));
   EXPECT_EQ(r.last.Row(1).substr(0, 54), "No settings came from the menu: returning to the menu.")
       << r.last.Show();
   EXPECT_NE(r.output.find("KUSHELL"), std::string::npos) << r.output;
@@ -77,7 +69,7 @@ TEST(Frame, SlotOpenedTwiceEndsOnTheRecordErrorScreen) {
   Installation kst;
   MakeTestFile(kst);
   RunResult r =
-      kst.Run("<Dump:error><Esc>", Words("KTFRAME BUILD OPEN 5 UTTEST. -1 OPEN 5 UTTEST. -1"));
+      kst.Run("<Dump:error><Esc>", SplitWords("KTFRAME BUILD OPEN 5 UTTEST. -1 OPEN 5 UTTEST. -1"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r["error"].Text(10, 25, 41), "ERROR   = File No. 5 in use prior to open")
       << r["error"].Show();
@@ -105,8 +97,8 @@ TEST_P(FramePolicy, Statuses) {
   Installation kst;
   MakeTestFile(kst);
   kst.Set("env.KST_RECMAN_FAULTS", c.faults);
-  RunResult r = kst.Run(c.keys, Words("KTFRAME BUILD RETRIES=" + std::to_string(c.retries) +
-                                      " DELAY=100 OPEN 2 UTTEST. -1 GET 2 KEY1"));
+  RunResult r = kst.Run(c.keys, SplitWords("KTFRAME BUILD RETRIES=" + std::to_string(c.retries) +
+                                           " DELAY=100 OPEN 2 UTTEST. -1 GET 2 KEY1"));
   if (*c.expectedEvent)
     EXPECT_EQ(r.Count(c.expectedEvent), 1) << r.output;
   else
@@ -134,8 +126,9 @@ TEST(Frame, LockActiveAfterTheRetriesWaitsForTheOperator) {
   Installation kst;
   MakeTestFile(kst);
   kst.Set("env.KST_RECMAN_FAULTS", "op=5,file=UTTEST.,status=84,count=4");
-  RunResult r = kst.Run("<Dump:lock>x<Enter>",
-                        Words("KTFRAME BUILD RETRIES=3 DELAY=100 OPEN 2 UTTEST. -1 GET 2 KEY1"));
+  RunResult r =
+      kst.Run("<Dump:lock>x<Enter>",
+              SplitWords("KTFRAME BUILD RETRIES=3 DELAY=100 OPEN 2 UTTEST. -1 GET 2 KEY1"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r["lock"].Text(25, 1, 77),
             "LOCK ACTIVE                                 <Enter>=Retry,   <Esc>=Abort/Exit")
@@ -148,7 +141,8 @@ TEST(Frame, ConflictShowsItsLineAndTheCallerGetsZero) {
   Installation kst;
   MakeTestFile(kst);
   kst.Set("env.KST_RECMAN_FAULTS", "op=5,file=UTTEST.,status=80,count=1");
-  RunResult r = kst.Run("<Dump:conflict><Enter>", Words("KTFRAME BUILD OPEN 2 UTTEST. -1 GET 2 K"));
+  RunResult r =
+      kst.Run("<Dump:conflict><Enter>", SplitWords("KTFRAME BUILD OPEN 2 UTTEST. -1 GET 2 K"));
   EXPECT_EQ(r["conflict"].Text(25, 1, 77),
             "UPDATE CONFLICT - Must Re-Inquire & Update                   <Enter>=Continue")
       << r["conflict"].Show();
@@ -160,7 +154,7 @@ TEST(Frame, LostServerWaitsForEscAndEnds) {
   MakeTestFile(kst);
   kst.Set("env.KST_RECMAN_FAULTS", "op=5,file=UTTEST.,status=91");
   RunResult r =
-      kst.Run("<Enter>x<Dump:gone><Esc>", Words("KTFRAME BUILD OPEN 2 UTTEST. -1 GET 2 K"));
+      kst.Run("<Enter>x<Dump:gone><Esc>", SplitWords("KTFRAME BUILD OPEN 2 UTTEST. -1 GET 2 K"));
   EXPECT_EQ(r["gone"].Text(13, 29, 23), "Server no longer active") << r["gone"].Show();
   EXPECT_NE(r["gone"].Row(25).find("<Esc>=Return to Dos"), std::string::npos);
   EXPECT_EQ(r.Count("ktframe status"), 0);
@@ -172,8 +166,9 @@ TEST(Frame, UnlistedStatusShowsTheRecordErrorScreenWithItsNote) {
   Installation kst;
   MakeTestFile(kst);
   kst.Set("env.KST_RECMAN_FAULTS", "op=5,file=UTTEST.,status=22");
-  RunResult r = kst.Run("<Dump:error><Esc>", Words("KTFRAME BUILD NOTE 22 BUFFER_TOO_SHORT OPEN 2 "
-                                                   "UTTEST. -1 GET 2 K"));
+  RunResult r =
+      kst.Run("<Dump:error><Esc>", SplitWords("KTFRAME BUILD NOTE 22 BUFFER_TOO_SHORT OPEN 2 "
+                                              "UTTEST. -1 GET 2 K"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const Screen& s = r["error"];
   EXPECT_EQ(s.Text(10, 25, 26), "ERROR   = BUFFER TOO SHORT") << s.Show();
@@ -186,8 +181,8 @@ TEST(Frame, AFailingStepShowsTheErrorScreenAndEnterRunsItAgain) {
   Installation kst;
   kst.WriteFile("SRC.TXT", "text");
   kst.Set("env.KST_COPY_FAIL", "1");
-  RunResult r =
-      kst.Run("<Dump:error><Enter>", Words("KTFRAME BUILD COPY C:\\KST\\SRC.TXT C:\\KST\\DST.TXT"));
+  RunResult r = kst.Run("<Dump:error><Enter>",
+                        SplitWords("KTFRAME BUILD COPY C:\\KST\\SRC.TXT C:\\KST\\DST.TXT"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r["error"].Text(13, 29, 21), "Error 75 in line 1210") << r["error"].Show();
   EXPECT_EQ(r.Count("ktframe copied"), 1);
@@ -199,7 +194,7 @@ TEST(Frame, AnExitWhoseOwnStepFailsGoesOnToItsEnd) {
   // The set-directory of the exit fails: its record error screen leaves
   // through the exit again, which goes on with the chain instead of starting over.
   kst.Set("env.KST_RECMAN_FAULTS", "op=17,file=*,status=35");
-  RunResult r = kst.Run("<Dump:error><Esc>", Words("KTFRAME BUILD"));
+  RunResult r = kst.Run("<Dump:error><Esc>", SplitWords("KTFRAME BUILD"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r["error"].Text(12, 25, 12), "STAT%   = 35") << r["error"].Show();
   EXPECT_EQ(r["error"].Text(13, 25, 12), "OPCODE% = 17");
@@ -208,7 +203,7 @@ TEST(Frame, AnExitWhoseOwnStepFailsGoesOnToItsEnd) {
 
 TEST(Frame, TheShellLeavesThroughTheLauncherToTheStartProgram) {
   Installation kst;
-  RunResult r = kst.Run("", Words("KTFRAME SHELL"));
+  RunResult r = kst.Run("", SplitWords("KTFRAME SHELL"));
   EXPECT_EQ(r.last.Text(25, 1, 20), "TRANSFERRING CONTROL") << r.last.Show();
   EXPECT_NE(r.output.find("KUSTART"), std::string::npos) << r.output;
 }
@@ -222,13 +217,13 @@ TEST(Frame, LockRetryBetweenTwoWorkstations) {
   second.Set("drive.C", first.DriveC().string());
   RunResult holder;
   std::thread one([&] {
-    holder = first.Run("", Words("KTFRAME BUILD OPEN 2 UTTEST. -1 INSERT 2 KEY1 HOLD 2 KEY1 "
-                                 "SIGNAL LOCKED WAITFILE ASKED UNLOCK 2 SIGNAL FREED"));
+    holder = first.Run("", SplitWords("KTFRAME BUILD OPEN 2 UTTEST. -1 INSERT 2 KEY1 HOLD 2 KEY1 "
+                                      "SIGNAL LOCKED WAITFILE ASKED UNLOCK 2 SIGNAL FREED"));
   });
-  RunResult waiter =
-      second.Run("<Dump:lock><F10><Enter>",
-                 Words("KTFRAME BUILD RETRIES=2 DELAY=10 HOTKEY 1 0044 KTFRAME_WAITFOR_ASKED_FREED "
-                       "WAITFILE LOCKED OPEN 2 UTTEST. -1 HOLD 2 KEY1"));
+  RunResult waiter = second.Run(
+      "<Dump:lock><F10><Enter>",
+      SplitWords("KTFRAME BUILD RETRIES=2 DELAY=10 HOTKEY 1 0044 KTFRAME_WAITFOR_ASKED_FREED "
+                 "WAITFILE LOCKED OPEN 2 UTTEST. -1 HOLD 2 KEY1"));
   one.join();
   ASSERT_EQ(holder.exitCode, 0) << holder.output;
   ASSERT_EQ(waiter.exitCode, 0) << waiter.output;
@@ -255,7 +250,7 @@ class FrameLists : public ::testing::TestWithParam<ListCase> {};
 TEST_P(FrameLists, Keys) {
   const ListCase& c = GetParam();
   Installation kst;
-  RunResult r = kst.Run(c.keys, Words(std::string("KTFRAME BUILD ") + c.action));
+  RunResult r = kst.Run(c.keys, SplitWords(std::string("KTFRAME BUILD ") + c.action));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.Count(c.result), 1) << r.output;
   EXPECT_EQ(r.Count("tone"), c.beeps);
@@ -295,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Frame, ScrollingListShowsItsPagesAndTheMoreMarker) {
   Installation kst;
   RunResult r = kst.Run("<Dump:first><PgDn><Dump:second><PgDn><Dump:last><Enter>",
-                        Words("KTFRAME BUILD LIST 25"));
+                        SplitWords("KTFRAME BUILD LIST 25"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // Ten lines from row 10; the window's text column is 29 + 1.
   const Screen& first = r["first"];
