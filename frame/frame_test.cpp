@@ -2,15 +2,17 @@
 // helpers, slot paths, file locations, launch requests and the two texts of the
 // block. The run-time module is loaded as a program loads it, over a block set
 // up in this process's memory.
+#include "frame/frame.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "frame/frame.h"
 #include "platform/block_layout.h"
 #include "platform/dos.h"
+#include "platform/recman/status.h"
 #include "platform/services.h"
 #include "platform/session.h"
 
@@ -77,7 +79,7 @@ TEST(FrameHelpers, FixedWidthDigitsAndCentreOffset) {
     const char* text;
     int n;
     const char* digits;
-  } cases[] = {{"7", 2, "07"}, {"07", 2, "07"}, {"XY", 2, "00"}, {"", 2, "00"},
+  } cases[] = {{"7", 2, "07"},   {"07", 2, "07"},  {"XY", 2, "00"}, {"", 2, "00"},
                {"123", 2, "23"}, {"5", 4, "0005"}, {" 9", 2, "09"}};
   for (const auto& c : cases) EXPECT_EQ(FixedWidthDigits(c.text, c.n), c.digits) << c.text;
   EXPECT_EQ(CentreOffset("ABC", 10), 3);
@@ -171,8 +173,10 @@ TEST_F(FrameOnBlock, SlotPathsByDotAndCode) {
   const struct {
     const char* name;
     const char* directory;
-  } cases[] = {{"UTMC", "C:\\KST\\ACME"},       {"UTCONFIG.", "D:\\KST\\USER1"},
-               {"GLMAST", "G:\\KST\\ACME"},     {"GLMAST.DAT", "H:\\KST\\USER1"},
+  } cases[] = {{"UTMC", "C:\\KST\\ACME"},
+               {"UTCONFIG.", "D:\\KST\\USER1"},
+               {"GLMAST", "G:\\KST\\ACME"},
+               {"GLMAST.DAT", "H:\\KST\\USER1"},
                {"ZZFILE", "C:\\KST\\ACME"}};
   for (const auto& c : cases) {
     f.FS = 3;
@@ -184,6 +188,43 @@ TEST_F(FrameOnBlock, SlotPathsByDotAndCode) {
   EXPECT_EQ(f.CompanyDirectory(), "C:\\KST\\ACME");
   f.common.templatePiece = "\\DATA";
   EXPECT_EQ(f.TemplateDirectory(), "C:\\KST\\DATA");
+}
+
+TEST_F(FrameOnBlock, InitProgramFrameFillsTheCommonSettings) {
+  Put(block::kProcessingDate, "JAN0719XY01");
+  At(block::kLockRetries.offset) = 3;
+  At(block::kLockDelay.offset) = 0xE8;  // 1000
+  At(block::kLockDelay.offset + 1) = 0x03;
+  At(block::kConfigured.offset) = 1;
+  At(block::kNormalForeground.offset) = 7;
+  At(block::kHighForeground.offset) = 15;
+  At(block::kScreenPageLength.offset) = 24;
+  ASSERT_EQ(plat::dos::ChangeDirectory("C:\\KST"), plat::dos::kOk);
+  ProgramFrame f("TEST");
+  f.common.programPrefix = "UT";
+  f.InitProgramFrame();
+  const FrameCommon& c = f.common;
+  EXPECT_EQ(c.RootDirectory, "\\KST");
+  EXPECT_EQ(c.processingDate, "01/07/00");
+  EXPECT_EQ(c.lockRetryLimit, 3);
+  EXPECT_EQ(c.lockDelay, 1000);
+  EXPECT_EQ(c.reservedFlag, "Y");
+  EXPECT_EQ(c.normalForeground, 7);
+  EXPECT_EQ(c.highColour, 15);
+  EXPECT_EQ(c.pageLength[1], 24);
+  EXPECT_EQ(c.slots[0].directory, "C:");
+  EXPECT_EQ(c.directoryPiece[0], "\\ACME");
+  EXPECT_EQ(c.directoryPiece[1], "\\USER1");
+  EXPECT_EQ(c.directoryPiece[2], "\\USER1");
+  EXPECT_EQ(c.keyAlt[0], "\xBD");
+  EXPECT_EQ(c.FieldExitKeys[1], "\x80");
+  EXPECT_EQ(c.FieldExitKeys[18], "\x1C");
+  EXPECT_EQ(f.TemplateDirectory(), "C:\\KST\\DATA");
+  // The key buffer of the request: 65 blanks go whole, a short key as 30.
+  EXPECT_EQ(f.KY.size(), 65u);
+  f.Request(plat::recman::op::kClose, 7, "SHORT");
+  EXPECT_EQ(f.STAT, 3);
+  EXPECT_EQ(f.KY.size(), 30u);
 }
 
 TEST_F(FrameOnBlock, PlainSlotWithoutRecordLengthGetsRecordsOf255) {
@@ -220,8 +261,8 @@ TEST_F(FrameOnBlock, FileLocations) {
     const char* directory;
     const char* owner;
   } cases[] = {
-      {"UT07FLD.TMP", "D:\\KST\\USER1", "OWN"},  {"GLMAST.DAT", "G:\\KST\\ACME", "OWN"},
-      {"GL01FLD.TMP", "H:\\KST\\USER1", "OWN"},  {"FILE.DDF", "M:\\KST\\RESOURCE", "Q.V..K.."},
+      {"UT07FLD.TMP", "D:\\KST\\USER1", "OWN"},   {"GLMAST.DAT", "G:\\KST\\ACME", "OWN"},
+      {"GL01FLD.TMP", "H:\\KST\\USER1", "OWN"},   {"FILE.DDF", "M:\\KST\\RESOURCE", "Q.V..K.."},
       {"utzoom.zdf", "M:\\KST\\RESOURCE", "OWN"}, {"C:\\TEMP\\X.DAT", "", "OWN"},
       {"UTMC", "C:\\KST\\USER1", "OWN"},          {"ARCUST", "C:\\KST\\ACME", "OWN"},
       {"ZZFILE.X", "D:\\KST\\USER1", "OWN"},

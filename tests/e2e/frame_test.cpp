@@ -32,9 +32,11 @@ TEST(Frame, ChainInPlaceCarriesEveryCommonSetting) {
   MakeTestFile(kst);
   // A builds the settings and opens a slot; B starts in its place and, at its
   // exit, closes the slot that the record manager of its process never knew.
-  RunResult r =
-      kst.Run("", SplitWords("KTFRAME BUILD DATE=JAN0719XY01 RETRIES=3 DELAY=250 NOTE 0 R "
-                             "CONTEXT 12 OPEN 2 UTTEST. -1 DUMP A.BIN CHAIN + MAINT DUMP B.BIN"));
+  RunResult r = kst.Run(
+      "",
+      SplitWords(
+          "KTFRAME BUILD DATE=JAN0719XY01 RETRIES=3 DELAY=250 NOTE 0 R "
+          "CONTEXT 12 OPEN 2 UTTEST. -1 OPEN 3 UTTEST. -2 DUMP A.BIN CHAIN + MAINT DUMP B.BIN"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::optional<frame::FrameCommon> a = frame::DecodeFrameCommon(kst.ReadFile("A.BIN"));
   std::optional<frame::FrameCommon> b = frame::DecodeFrameCommon(kst.ReadFile("B.BIN"));
@@ -52,6 +54,10 @@ TEST(Frame, ChainInPlaceCarriesEveryCommonSetting) {
   EXPECT_EQ(a->slots[2].state, frame::slotstate::kOpen);
   EXPECT_EQ(a->slots[2].recordLength, 20);
   EXPECT_EQ(a->FieldExitKeys[11], std::string(1, '\x8D'));
+  // Slot 3's buffer is the record of its field-buffer file UT03FLD.TMP.
+  EXPECT_EQ(a->slots[3].state, frame::slotstate::kOpenFieldBuffer);
+  EXPECT_EQ(a->slots[3].buffer, std::string(20, ' '));
+  EXPECT_TRUE(std::filesystem::exists(kst.Root() / "USER1" / "UT03FLD.TMP"));
   EXPECT_EQ(r.Count("ktframe opened 2 length 20"), 1);
   EXPECT_EQ(r.last.Text(25, 1, 17), "RETURNING TO MENU") << r.last.Show();
 }
@@ -199,6 +205,17 @@ TEST(Frame, AnExitWhoseOwnStepFailsGoesOnToItsEnd) {
   EXPECT_EQ(r["error"].Text(12, 25, 12), "STAT%   = 35") << r["error"].Show();
   EXPECT_EQ(r["error"].Text(13, 25, 12), "OPCODE% = 17");
   EXPECT_EQ(r.Count("tone"), 1);  // one error screen, and the chain to the next program
+}
+
+TEST(Frame, AccessDeniedWaitsForEnter) {
+  Installation kst;
+  RunResult r = kst.Run("x<Dump:denied><Esc><Enter>", SplitWords("KTFRAME BUILD DENIED"));
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r["denied"].Row(25).find("Access Denied  -  Press <Enter> to continue"),
+            std::string::npos)
+      << r["denied"].Show();
+  EXPECT_EQ(r.Count("ktframe denied"), 1);
+  EXPECT_EQ(r.Count("tone"), 1);
 }
 
 TEST(Frame, TheShellLeavesThroughTheLauncherToTheStartProgram) {

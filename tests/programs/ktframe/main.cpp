@@ -21,6 +21,7 @@
 //   SIGNAL FILE     makes FILE (host, in the root) for another workstation
 //   WAITFILE FILE   waits until FILE is there (at most half a minute)
 //   HOTKEY N HEX COMMAND  hot key N: its key in hex bytes, COMMAND with "_" for blanks
+//   DENIED          the access-denied notice; logs "ktframe denied"
 //   CHAIN           starts the next program in this one's place
 // Role SHELL: the menu shell's start and exit. KTFRAME WAITFOR A B (a hot-key
 // command) makes the file A, then waits for the file B.
@@ -219,6 +220,11 @@ class Program {
     if (word == "HOTKEY") {
       Call(Rt().SetHotKey, std::stoi(Word(i + 1)), FromHex(Word(i + 2)), Blanks(Word(i + 3)));
       return i + 3;
+    }
+    if (word == "DENIED") {
+      frame_.ShowAccessDenied();
+      Log("denied");
+      return i;
     }
     if (word == "CHAIN") frame_.ChainInPlace(next_);
     Log("unknown action " + word);
