@@ -87,9 +87,11 @@ TEST(Frame, SlotOpenedTwiceEndsOnTheRecordErrorScreen) {
 struct PolicyCase {
   const char* name;
   const char* faults;
-  const char* keys;
+  const char* keys;  // "<Dump:shown>" where statusLine is to be seen
   int retries;
   const char* expectedEvent;  // "" when the program must not go on
+  const char* statusLine = nullptr;
+  int beeps = -1;  // -1: not counted
 };
 
 void PrintTo(const PolicyCase& c, std::ostream* os) {
@@ -105,55 +107,43 @@ TEST_P(FramePolicy, Statuses) {
   kst.Set("env.KST_RECMAN_FAULTS", c.faults);
   RunResult r = kst.Run(c.keys, SplitWords("KTFRAME BUILD RETRIES=" + std::to_string(c.retries) +
                                            " DELAY=100 OPEN 2 UTTEST. -1 GET 2 KEY1"));
-  if (*c.expectedEvent)
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  if (*c.expectedEvent) {
     EXPECT_EQ(r.Count(c.expectedEvent), 1) << r.output;
-  else
+  } else {
     EXPECT_EQ(r.Count("ktframe status"), 0) << r.output;
+  }
+  if (c.statusLine) {
+    EXPECT_EQ(r["shown"].Text(25, 1, 77), c.statusLine) << r["shown"].Show();
+  }
+  if (c.beeps >= 0) {
+    EXPECT_EQ(r.Count("tone"), c.beeps);
+  }
 }
+
+constexpr const char* kLockLine =
+    "LOCK ACTIVE                                 <Enter>=Retry,   <Esc>=Abort/Exit";
+constexpr const char* kConflictLine =
+    "UPDATE CONFLICT - Must Re-Inquire & Update                   <Enter>=Continue";
 
 INSTANTIATE_TEST_SUITE_P(
     Frame, FramePolicy,
     ::testing::Values(
         // Three failures are absorbed by three automatic retries: no prompt.
-        PolicyCase{"ThreeRetries", "op=5,file=UTTEST.,status=84,count=3", "", 3,
-                   "ktframe status 4"},
-        // A fourth failure asks; Enter retries and the record manager answers.
-        PolicyCase{"LockEnter", "op=5,file=UTTEST.,status=84,count=4", "<Enter>", 3,
-                   "ktframe status 4"},
+        PolicyCase{"ThreeRetries", "op=5,file=UTTEST.,status=84,count=3", "", 3, "ktframe status 4",
+                   nullptr, 0},
+        // A fourth failure asks; other keys are dropped, Enter retries and the
+        // record manager answers.
+        PolicyCase{"LockEnter", "op=5,file=UTTEST.,status=84,count=4", "<Dump:shown>x<Enter>", 3,
+                   "ktframe status 4", kLockLine, 1},
         PolicyCase{"LockEsc", "op=5,file=UTTEST.,status=85,count=9", "<Esc>", 3, ""},
-        PolicyCase{"NoRetriesAsksAtOnce", "op=5,file=UTTEST.,status=84,count=1", "<Enter>", 0,
-                   "ktframe status 4"},
-        PolicyCase{"Conflict", "op=5,file=UTTEST.,status=80,count=1", "x<Esc><Enter>", 3,
-                   "ktframe status 0"},
+        PolicyCase{"NoRetriesAsksAtOnce", "op=5,file=UTTEST.,status=84,count=1",
+                   "<Dump:shown><Enter>", 0, "ktframe status 4", kLockLine, 1},
+        // The conflict takes Enter alone, and the caller receives 0.
+        PolicyCase{"Conflict", "op=5,file=UTTEST.,status=80,count=1", "<Dump:shown>x<Esc><Enter>",
+                   3, "ktframe status 0", kConflictLine, 1},
         PolicyCase{"Unlisted", "op=5,file=UTTEST.,status=22", "<Esc>", 3, ""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Frame, LockActiveAfterTheRetriesWaitsForTheOperator) {
-  Installation kst;
-  MakeTestFile(kst);
-  kst.Set("env.KST_RECMAN_FAULTS", "op=5,file=UTTEST.,status=84,count=4");
-  RunResult r =
-      kst.Run("<Dump:lock>x<Enter>",
-              SplitWords("KTFRAME BUILD RETRIES=3 DELAY=100 OPEN 2 UTTEST. -1 GET 2 KEY1"));
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_EQ(r["lock"].Text(25, 1, 77),
-            "LOCK ACTIVE                                 <Enter>=Retry,   <Esc>=Abort/Exit")
-      << r["lock"].Show();
-  EXPECT_EQ(r.Count("tone"), 1);
-  EXPECT_EQ(r.Count("ktframe status 4"), 1);
-}
-
-TEST(Frame, ConflictShowsItsLineAndTheCallerGetsZero) {
-  Installation kst;
-  MakeTestFile(kst);
-  kst.Set("env.KST_RECMAN_FAULTS", "op=5,file=UTTEST.,status=80,count=1");
-  RunResult r =
-      kst.Run("<Dump:conflict><Enter>", SplitWords("KTFRAME BUILD OPEN 2 UTTEST. -1 GET 2 K"));
-  EXPECT_EQ(r["conflict"].Text(25, 1, 77),
-            "UPDATE CONFLICT - Must Re-Inquire & Update                   <Enter>=Continue")
-      << r["conflict"].Show();
-  EXPECT_EQ(r.Count("ktframe status 0"), 1);
-}
 
 TEST(Frame, LostServerWaitsForEscAndEnds) {
   Installation kst;
