@@ -30,6 +30,9 @@ struct Field {
 // --- the block ------------------------------------------------------------------
 // Month abbreviation (3), day (2), century (2), year (2), month number (2).
 constexpr Field kProcessingDate{0x00, 11, Shape::kText, "processing date"};
+constexpr Field kProcessingDay{0x03, 2, Shape::kText, "processing day"};
+constexpr Field kProcessingYear{0x07, 2, Shape::kText, "processing year"};
+constexpr Field kProcessingMonth{0x09, 2, Shape::kText, "processing month number"};
 constexpr Field kMenuGroup{0x0B, 1, Shape::kByte, "current menu group"};
 constexpr Field kMenuItem{0x0C, 1, Shape::kByte, "current menu item"};
 // Colour scheme, part 1: normal foreground, normal background, border, high
@@ -86,6 +89,9 @@ constexpr Field kUserName{0xF0, 16, Shape::kText, "user name"};
 // The launch request: its code, the return program and the command line, the
 // texts ended by a carriage return.
 constexpr Field kLaunchCode{0x100, 3, Shape::kBytes, "launch request code"};
+constexpr Field kLaunchKind{0x100, 1, Shape::kByte, "launch request kind"};
+constexpr Field kLaunchMarker{0x101, 1, Shape::kByte, "launch request marker"};  // 1 with kind 0
+constexpr Field kLaunchMemoryFlag{0x102, 1, Shape::kByte, "launch memory flag"};
 constexpr Field kReturnProgram{0x104, 80, Shape::kText, "return program"};
 constexpr Field kCommandLine{0x154, 80, Shape::kText, "command line"};
 constexpr Field kSystemDirectory{0x1A4, 28, Shape::kText, "system directory"};
@@ -136,6 +142,9 @@ constexpr uint16_t kFixedFieldsEnd = kServiceTable.End();
 // Values of fields that have a meaning of their own.
 constexpr uint8_t kStartedByLauncherValue = 60;
 constexpr uint8_t kPopUpShown = 2;
+// Launch request kinds: run the command, then the return program; hand over to
+// the named program through the operating system; unload the launcher.
+constexpr uint8_t kLaunchRun = 0, kLaunchHandOver = '1', kLaunchUnload = '2';
 
 }  // namespace plat::block
 

@@ -31,6 +31,13 @@ std::filesystem::path BinDirectory() {
   return fs::canonical("/proc/self/exe").parent_path().parent_path() / "bin";
 }
 
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 int RunResult::Count(const std::string& eventPrefix) const {
   int n = 0;
   for (const std::string& e : events)

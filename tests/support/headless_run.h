@@ -55,6 +55,9 @@ RunResult RunAlone(const std::string& program, const std::vector<std::string>& a
                    const std::string& keys, const std::filesystem::path& workDirectory,
                    const std::filesystem::path& memory = {});
 
+// The blank-separated words of a line, as a program's arguments.
+std::vector<std::string> SplitWords(const std::string& line);
+
 // The directory of the built programs (KST_BIN, set by the test runner).
 std::filesystem::path BinDirectory();
 

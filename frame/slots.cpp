@@ -1,0 +1,201 @@
+// File slots and the record-manager call.
+#include <cstdint>
+
+#include "basic/basic.h"
+#include "frame/envfields.h"
+#include "frame/frame.h"
+#include "platform/recman/status.h"
+
+namespace frame {
+namespace {
+
+using rtm::Call;
+using rtm::Rt;
+namespace op = plat::recman::op;
+
+constexpr std::size_t kShortestKey = 30;
+constexpr std::size_t kStatKeyLength = 64, kStatBufferLength = 400;
+
+int SlotNumber(Real fs) {
+  return static_cast<int>(basic::RoundHalfEven(fs));
+}
+
+bool InTable(int n) {
+  return n >= 0 && n <= kSlotLimit;
+}
+
+}  // namespace
+
+FileSlot& ProgramFrame::Slot() {
+  int n = SlotNumber(FS);
+  return InTable(n) ? common.slots[n] : spareSlot_;
+}
+
+void ProgramFrame::BuildSlotPath() {
+  FileSlot& slot = Slot();
+  const Text code = slot.fileName.substr(0, 2);
+  int dot = slot.fileName.find('.') != Text::npos ? 1 : 0;
+  int index = applicationIndex(common.ApplicationCodeList, code);
+  int piece = dot;
+  if (dot == 1 && code == common.ApplicationCodeList.substr(0, 2)) piece = 2;
+  char drive = static_cast<char>(Call(Rt().EnvPeekByte, common.driveTableOffset + 2 * index + dot));
+  slot.directory = Text(1, drive) + ":" + common.RootDirectory + common.directoryPiece[piece];
+}
+
+void ProgramFrame::OpenDataFile() {
+  FileSlot& slot = Slot();
+  if (!slot.directory.empty()) {
+    common.statusNote[0] =
+        "File No." + basic::Str(static_cast<long>(SlotNumber(FS))) + " in use prior to open";
+    STAT = 0;
+    KY = slot.directory;
+    FatalRecordError();
+  }
+  BuildSlotPath();
+  bool fieldBuffer = false;
+  if (slot.state == slotstate::kPlainFile) {
+    if (slot.recordLength < 1) {
+      slot.recordLength = defaultRecordLength;
+      if (slot.recordLength < 1) slot.recordLength = 255;
+    }
+  } else {
+    fieldBuffer = slot.state == slotstate::kRequestFieldBuffer;
+    slot.state = slotstate::kOpen;
+    KYNUM = openMode;
+    KY = slot.directory + "\\" + slot.fileName + Text(1, '\0');
+    OPCODE = op::kOpen;
+    CallRecordManager();  // the slot buffer carries the caller's owner name
+    KY = Text(kStatKeyLength, ' ');
+    OPCODE = op::kStat;
+    KYNUM = 0;
+    slot.buffer = Text(kStatBufferLength, ' ');
+    CallRecordManager();
+    slot.recordLength = static_cast<uint8_t>(slot.buffer[0]) | static_cast<uint8_t>(slot.buffer[1])
+                                                                   << 8;
+  }
+  slot.bufferLength = slot.recordLength;
+  if (slot.state == slotstate::kPlainFile || fieldBuffer)
+    OpenFieldBufferFile();
+  else
+    slot.buffer = Text(static_cast<std::size_t>(slot.recordLength), ' ');
+  openMode = 0;
+}
+
+void ProgramFrame::OpenFieldBufferFile() {
+  FileSlot& slot = Slot();
+  const int n = SlotNumber(FS);
+  Text path;
+  if (slot.state == slotstate::kPlainFile) {
+    path = slot.directory + "\\" + slot.fileName;
+  } else {
+    Text name = common.programPrefix + FixedWidthDigits(std::to_string(n), 2) + "FLD.TMP";
+    path = ResolveFileLocation(name).directory + "\\" + name;
+  }
+  fileName = path;
+  const auto length = static_cast<std::size_t>(slot.recordLength);
+  Step(line::kFieldBufferOpen, [&] {
+    if (n < 1 || n > kSlotLimit) throw BasicError(52);  // bad file number
+    auto file = std::make_unique<plat::dos::RandomFile>();
+    CheckDos(file->Open(path, length, true));
+    files_[n] = std::move(file);
+  });
+  slot.buffer = Text(static_cast<std::size_t>(slot.bufferLength), ' ');
+  if (slot.state != slotstate::kPlainFile) slot.state = slotstate::kOpenFieldBuffer;
+}
+
+void ProgramFrame::GetSlotRecord(long record) {
+  const int n = SlotNumber(FS);
+  FileSlot& slot = Slot();
+  if (!InTable(n) || !files_[n]) throw BasicError(52);
+  Text data;
+  CheckDos(files_[n]->Read(record, data));
+  data.resize(static_cast<std::size_t>(slot.bufferLength), '\0');
+  slot.buffer = data;
+}
+
+void ProgramFrame::PutSlotRecord(long record) {
+  const int n = SlotNumber(FS);
+  if (!InTable(n) || !files_[n]) throw BasicError(52);
+  CheckDos(files_[n]->Write(record, Slot().buffer));
+}
+
+void ProgramFrame::CloseDataFile() {
+  FileSlot& slot = Slot();
+  const int n = SlotNumber(FS);
+  if (slot.state > 0) {
+    OPCODE = op::kClose;
+    CallRecordManager();
+  }
+  if ((slot.state == slotstate::kPlainFile || slot.state > slotstate::kOpen) && InTable(n))
+    files_[n].reset();
+  slot = FileSlot{};
+}
+
+void ProgramFrame::CloseAllDataFiles() {
+  for (int n = 1; n <= slotCount; ++n) {
+    FS = n;
+    CloseDataFile();
+  }
+  FS = 1;
+}
+
+void ProgramFrame::ResetFileSlots() {
+  for (int n = 1; n <= slotCount && n <= kSlotLimit; ++n) {
+    FileSlot& slot = common.slots[n];
+    slot.directory.clear();
+    slot.fileName.clear();
+    slot.recordLength = slot.bufferLength = 0;
+    slot.state = slotstate::kFree;
+  }
+  FS = 1;
+}
+
+void ProgramFrame::ReleaseFieldBuffer() {
+  FileSlot& slot = Slot();
+  const int n = SlotNumber(FS);
+  if (slot.state > slotstate::kOpen && InTable(n)) files_[n].reset();
+  slot.state = slotstate::kOpen;
+  slot.buffer = Text(static_cast<std::size_t>(slot.recordLength), ' ');
+}
+
+void ProgramFrame::ReleaseAllFieldBuffers() {
+  const Real before = FS;
+  for (int n = 1; n <= slotCount; ++n) {
+    FS = n;
+    ReleaseFieldBuffer();
+  }
+  FS = before;
+}
+
+void ProgramFrame::CallRecordManager() {
+  // A run-time error inside the request runs it again from here on Enter.
+  for (;;) {
+    try {
+      lockRetryCounter_ = 0;
+      if (KY.size() < kShortestKey) KY.resize(kShortestKey, ' ');
+      IssueRecordCall();
+      ClassifyRecordStatus();
+      return;
+    } catch (const BasicError& error) {
+      ErrorTrap(error.Number(), line::kRecordCall);
+      message.clear();
+    }
+  }
+}
+
+void ProgramFrame::IssueRecordCall() {
+  FileSlot& slot = Slot();
+  Int fileNumber = static_cast<Int>(SlotNumber(FS));
+  Rt().InvokeRecordManager(OPCODE, STAT, KY, KYNUM, slot.buffer, fileNumber, slot.state);
+}
+
+Int ProgramFrame::Request(Int opcode, Real slot, const Text& key, Int keyNumber) {
+  OPCODE = opcode;
+  FS = slot;
+  KY = key;
+  KYNUM = keyNumber;
+  CallRecordManager();
+  return STAT;
+}
+
+}  // namespace frame
