@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/block_layout.h"
 #include "platform/dos.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
@@ -46,13 +47,13 @@ bool IsProgramName(const std::string& name) {
   return extension == "." || extension == ".COM" || extension == ".EXE" || extension == ".BAT";
 }
 
-// The master environment as the block names it: segment word 0x1FA, size in
-// paragraphs 0x1FC.
+// The master environment as the block names it: its segment and its size in
+// paragraphs.
 std::string MasterEnvironmentBytes() {
   if (Byte(bios::kSignature) != bios::kSignatureValue) return {};
   uint32_t block = Linear(PeekWord(bios::kBlockSegment), PeekWord(bios::kBlockOffset));
-  uint16_t segment = PeekWord(block + 0x1FA);
-  uint32_t size = static_cast<uint32_t>(PeekWord(block + 0x1FC)) * 16;
+  uint16_t segment = PeekWord(block + block::kMasterEnvSegment.offset);
+  uint32_t size = static_cast<uint32_t>(PeekWord(block + block::kMasterEnvParagraphs.offset)) * 16;
   uint32_t start = Linear(segment, 0);
   if (segment == 0 || size == 0 || start + size > kConventionalSize) return {};
   return std::string(reinterpret_cast<const char*>(Memory() + start), size);

@@ -15,19 +15,19 @@ namespace kst {
 struct Settings {
   std::array<std::string, 26> drives;  // drive.X: host directory of each drive
   std::string root = "C:\\KST";        // the suite's root directory (programs, run-time module)
-  std::string systemDirectory;         // block 0x1A4; the root when not set
-  std::string user = "USER1";          // block 0xF0; a ".nnn" suffix names a screen group
+  std::string systemDirectory;         // block: system directory; the root when not set
+  std::string user = "USER1";          // block: user name; a ".nnn" suffix names a screen group
   std::string start = "KUSTART";       // the first program
   bool monochrome = false;             // video=colour|mono
-  int retrace = 0;                     // block 0x63
-  int warningFrequency = 1000, warningDuration = 120;            // 0x1EC, 0x1EE
-  int errorFirst = 600, errorSecond = 300, errorDuration = 120;  // 0x1F2, 0x1F4, 0x1F0
-  int shadowAttribute = 0x08;                                    // 0x1F7
-  int masterEnvironmentParagraphs = 64;                          // 0x1FC
+  int retrace = 0;                     // block: retrace-wait flag
+  int warningFrequency = 1000, warningDuration = 120;            // block: warning beep
+  int errorFirst = 600, errorSecond = 300, errorDuration = 120;  // block: error beep
+  int shadowAttribute = 0x08;                                    // block: shadow
+  int masterEnvironmentParagraphs = 64;                          // block: master env size
   std::string path;                      // PATH of the master environment; the root when not set
   std::vector<std::string> environment;  // env.NAME=VALUE: further master-environment variables
   bool hook = false;                     // 0040:00F6 = 0x12
-  int macroCapacity = 1000;              // macro area +0x12
+  int macroCapacity = 1000;              // macro area: capacity
   std::optional<plat::clock::DateTime> date;  // date=YYYY-MM-DD and time=HH:MM:SS
   bool fixedClock = false;                    // clock=live|fixed (fixed in a headless run)
   std::string keys, screens, events;          // a headless run: key script, screen dumps, event log
