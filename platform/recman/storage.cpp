@@ -1,0 +1,603 @@
+#include "platform/recman/storage.h"
+
+#include <sqlite3.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/recman/locks.h"
+#include "platform/recman/sha256.h"
+#include "platform/recman/status.h"
+
+namespace plat::recman {
+namespace {
+
+// "KSTB" in the database header: the mark of a file of this record manager.
+constexpr int kApplicationId = 0x4B535442;
+constexpr int kFormatVersion = 1;
+constexpr int kBusyMilliseconds = 10000;
+
+constexpr const char* kSchema =
+    "CREATE TABLE file(id INTEGER PRIMARY KEY CHECK (id = 1), record_length INTEGER NOT NULL,"
+    " next_sequence INTEGER NOT NULL, owner_salt BLOB, owner_digest BLOB,"
+    " access_mode INTEGER NOT NULL DEFAULT 0);"
+    "CREATE TABLE segment(key_number INTEGER NOT NULL, segment_number INTEGER NOT NULL,"
+    " position INTEGER NOT NULL, length INTEGER NOT NULL, type INTEGER NOT NULL,"
+    " duplicates INTEGER NOT NULL, modifiable INTEGER NOT NULL,"
+    " PRIMARY KEY (key_number, segment_number));"
+    "CREATE TABLE record(position INTEGER PRIMARY KEY, data BLOB NOT NULL,"
+    " version INTEGER NOT NULL);"
+    "CREATE TABLE key_entry(key_number INTEGER NOT NULL, value BLOB NOT NULL,"
+    " sequence INTEGER NOT NULL, position INTEGER NOT NULL,"
+    " PRIMARY KEY (key_number, value, sequence)) WITHOUT ROWID;";
+
+// The reads along a key: the entry and its record in one statement, so that
+// they come from one state of the file.
+#define KST_FIND_ON_KEY                                                        \
+  "SELECT e.value, e.sequence, r.position, r.data, r.version FROM key_entry e" \
+  " JOIN record r ON r.position = e.position WHERE e.key_number = ?1"
+
+int16_t StatusOf(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return status::kFileLocked;
+    case SQLITE_FULL:
+      return status::kDiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return status::kAccessDenied;
+    case SQLITE_NOTADB:
+      return status::kNotRecordManagerFile;
+    default:
+      return status::kIoError;
+  }
+}
+
+// One use of a prepared statement; it is reset when the use ends, so that no
+// read keeps the file locked between requests.
+class Query {
+ public:
+  explicit Query(sqlite3_stmt* statement) : s_(statement) {}
+  ~Query() {
+    if (s_) {
+      sqlite3_reset(s_);
+      sqlite3_clear_bindings(s_);
+    }
+  }
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+  bool Ok() const { return s_ != nullptr; }
+  Query& Bind(int i, int64_t value) {
+    if (s_) sqlite3_bind_int64(s_, i, value);
+    return *this;
+  }
+  Query& Bind(int i, const std::string& blob) {
+    if (s_) sqlite3_bind_blob(s_, i, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  int Step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+  int64_t Int(int column) const { return sqlite3_column_int64(s_, column); }
+  std::string Blob(int column) const {
+    const void* p = sqlite3_column_blob(s_, column);
+    int n = sqlite3_column_bytes(s_, column);
+    return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(n)) : "";
+  }
+  bool IsNull(int column) const { return sqlite3_column_type(s_, column) == SQLITE_NULL; }
+
+ private:
+  sqlite3_stmt* s_;
+};
+
+// A write transaction, rolled back unless committed; inside a bulk load it is
+// a savepoint of the load's transaction. A write begins IMMEDIATE, so that two
+// stations never both hold a read lock and wait for each other's write.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db), nested_(sqlite3_get_autocommit(db) == 0) {
+    rc_ = sqlite3_exec(db_, nested_ ? "SAVEPOINT request" : "BEGIN IMMEDIATE", nullptr, nullptr,
+                       nullptr);
+    open_ = rc_ == SQLITE_OK;
+  }
+  ~Transaction() {
+    if (open_)
+      sqlite3_exec(db_, nested_ ? "ROLLBACK TO request; RELEASE request" : "ROLLBACK", nullptr,
+                   nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  int16_t Begun() const { return open_ ? status::kOk : StatusOf(rc_); }
+  int16_t Commit() {
+    int rc = sqlite3_exec(db_, nested_ ? "RELEASE request" : "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return StatusOf(rc);
+    open_ = false;
+    return status::kOk;
+  }
+
+ private:
+  sqlite3* db_;
+  bool nested_;
+  int rc_ = SQLITE_OK;
+  bool open_ = false;
+};
+
+class Connection {
+ public:
+  ~Connection() {
+    if (db_) sqlite3_close_v2(db_);
+  }
+  void Close() {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+  int Open(const std::string& path, int flags) {
+    Close();
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc == SQLITE_OK) sqlite3_busy_timeout(db_, kBusyMilliseconds);
+    return rc;
+  }
+  sqlite3* Get() const { return db_; }
+  sqlite3* Release() {
+    sqlite3* db = db_;
+    db_ = nullptr;
+    return db;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+int64_t PragmaValue(sqlite3* db, const char* pragma, int& rc) {
+  sqlite3_stmt* s = nullptr;
+  rc = sqlite3_prepare_v2(db, pragma, -1, &s, nullptr);
+  if (rc != SQLITE_OK) return 0;
+  int64_t value = 0;
+  {
+    Query q(s);
+    rc = q.Step();
+    if (rc == SQLITE_ROW) value = q.Int(0);
+  }
+  if (rc == SQLITE_ROW) rc = SQLITE_OK;
+  sqlite3_finalize(s);
+  return value;
+}
+
+std::string RandomSalt() {
+  std::string salt(16, '\0');
+  std::size_t got = 0;
+  while (got < salt.size()) {
+    ssize_t n = getrandom(salt.data() + got, salt.size() - got, 0);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return salt;
+}
+
+std::string Digest(const std::string& salt, const std::string& owner) {
+  return Sha256(salt + owner);
+}
+
+bool SameDigest(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+}  // namespace
+
+// --- files ---------------------------------------------------------------------
+
+int16_t CreateFile(const std::string& hostPath, const FileDef& def, bool replace,
+                   std::string& error) {
+  error = CheckDefinition(def);
+  if (!error.empty()) return status::kInvalidOperation;
+  struct stat st {};
+  if (stat(hostPath.c_str(), &st) == 0 && !replace) {
+    error = hostPath + " exists";
+    return status::kFileExists;
+  }
+  // Built beside the target under a name no DOS program sees, then moved in
+  // whole, so that a half-made file is never found.
+  std::string temporary = RecordLock::CompanionPath(hostPath) + ".new";
+  unlink(temporary.c_str());
+  int16_t result = status::kOk;
+  {
+    Connection c;
+    int rc = c.Open(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (rc != SQLITE_OK) {
+      error = "cannot make " + hostPath + ": " + sqlite3_errstr(rc);
+      return status::kIoError;
+    }
+    std::string sql = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                      "; PRAGMA user_version = " + std::to_string(kFormatVersion) +
+                      "; PRAGMA journal_mode = DELETE; BEGIN; " + kSchema +
+                      "INSERT INTO file(id, record_length, next_sequence) VALUES (1, " +
+                      std::to_string(def.recordLength) + ", 1);";
+    for (std::size_t k = 0; k < def.keys.size(); ++k)
+      for (std::size_t i = 0; i < def.keys[k].segments.size(); ++i) {
+        const Segment& s = def.keys[k].segments[i];
+        sql += "INSERT INTO segment VALUES (" + std::to_string(k) + ", " + std::to_string(i) +
+               ", " + std::to_string(s.position) + ", " + std::to_string(s.length) + ", " +
+               std::to_string(static_cast<int>(s.type)) + ", " +
+               std::to_string(def.keys[k].duplicates ? 1 : 0) + ", " +
+               std::to_string(def.keys[k].modifiable ? 1 : 0) + ");";
+      }
+    sql += "COMMIT;";
+    char* message = nullptr;
+    rc = sqlite3_exec(c.Get(), sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+      error = "cannot make " + hostPath + ": " + (message ? message : sqlite3_errstr(rc));
+      result = StatusOf(rc);
+    }
+    sqlite3_free(message);
+  }
+  if (result == status::kOk && rename(temporary.c_str(), hostPath.c_str()) != 0) {
+    error = "cannot make " + hostPath;
+    result = status::kIoError;
+  }
+  if (result != status::kOk) unlink(temporary.c_str());
+  return result;
+}
+
+int16_t ResetOwner(const std::string& hostPath, const std::string& owner, int accessMode,
+                   std::string& error) {
+  std::unique_ptr<Storage> storage;
+  int16_t s = Storage::Open(hostPath, false, "", true, storage);
+  if (s != status::kOk) {
+    error = "cannot open " + hostPath + ": status " + std::to_string(s);
+    return s;
+  }
+  if (accessMode < 0 || accessMode > 3) {
+    error = "the access mode is 0 to 3";
+    return status::kInvalidOperation;
+  }
+  s = storage->WriteOwner(owner, accessMode);
+  if (s != status::kOk) error = "cannot set the owner of " + hostPath;
+  return s;
+}
+
+int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::string& owner,
+                      bool administrator, std::unique_ptr<Storage>& storage) {
+  struct stat st {};
+  if (stat(hostPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return status::kFileNotFound;
+
+  Connection c;
+  int rc = c.Open(hostPath, SQLITE_OPEN_READWRITE);
+  if (rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN || rc == SQLITE_PERM)
+    rc = c.Open(hostPath, SQLITE_OPEN_READONLY);
+  if (rc != SQLITE_OK) return rc == SQLITE_CANTOPEN ? status::kFileNotFound : StatusOf(rc);
+  if (PragmaValue(c.Get(), "PRAGMA application_id", rc) != kApplicationId || rc != SQLITE_OK)
+    return rc == SQLITE_OK || (rc & 0xFF) == SQLITE_NOTADB ? status::kNotRecordManagerFile
+                                                           : StatusOf(rc);
+
+  std::unique_ptr<Storage> f(new Storage());
+  f->db_ = c.Release();
+  {
+    Query q(f->Statement(
+        "SELECT record_length, owner_salt, owner_digest, access_mode FROM file WHERE id = 1"));
+    rc = q.Step();
+    // No row, or no such table: some other database.
+    if (rc != SQLITE_ROW)
+      return rc == SQLITE_DONE || rc == SQLITE_ERROR ? status::kNotRecordManagerFile : StatusOf(rc);
+    f->def_.recordLength = static_cast<uint16_t>(q.Int(0));
+    f->hasOwner_ = !q.IsNull(2);
+    f->accessMode_ = static_cast<int>(q.Int(3));
+    if (f->hasOwner_ && !administrator && !SameDigest(Digest(q.Blob(1), owner), q.Blob(2))) {
+      // Modes 1 and 3 let the file be read without its owner; 0 and 2 not at all.
+      if (f->accessMode_ != 1 && f->accessMode_ != 3) return status::kAccessDenied;
+      f->readOnly_ = true;
+    }
+  }
+  {
+    Query q(f->Statement(
+        "SELECT key_number, position, length, type, duplicates, modifiable FROM segment"
+        " ORDER BY key_number, segment_number"));
+    while ((rc = q.Step()) == SQLITE_ROW) {
+      std::size_t k = static_cast<std::size_t>(q.Int(0));
+      if (k != f->def_.keys.size() && k + 1 != f->def_.keys.size())
+        return status::kNotRecordManagerFile;
+      if (k == f->def_.keys.size()) f->def_.keys.emplace_back();
+      KeyDef& key = f->def_.keys.back();
+      key.segments.push_back(Segment{static_cast<uint16_t>(q.Int(1)),
+                                     static_cast<uint16_t>(q.Int(2)),
+                                     static_cast<KeyType>(q.Int(3))});
+      key.duplicates = q.Int(4) != 0;
+      key.modifiable = q.Int(5) != 0;
+    }
+    if (rc != SQLITE_DONE) return StatusOf(rc);
+  }
+  if (!CheckDefinition(f->def_).empty()) return status::kNotRecordManagerFile;
+  if (readOnly || sqlite3_db_readonly(f->db_, "main") == 1) f->readOnly_ = true;
+  storage = std::move(f);
+  return status::kOk;
+}
+
+Storage::~Storage() {
+  if (db_ && sqlite3_get_autocommit(db_) == 0)
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  if (db_) sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Storage::Statement(const char* sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return it->second;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(statement);
+    return nullptr;
+  }
+  statements_[sql] = statement;
+  return statement;
+}
+
+int16_t Storage::LastError() const {
+  return StatusOf(sqlite3_errcode(db_));
+}
+
+int16_t Storage::BeginBulk() {
+  if (sqlite3_get_autocommit(db_) == 0) return status::kInvalidOperation;
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK ? status::kOk : StatusOf(rc);
+}
+
+int16_t Storage::EndBulk(bool commit) {
+  if (sqlite3_get_autocommit(db_) != 0) return status::kInvalidOperation;
+  int rc = sqlite3_exec(db_, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return StatusOf(rc);
+  }
+  return status::kOk;
+}
+
+long Storage::RecordCount() {
+  Query q(Statement("SELECT count(*) FROM record"));
+  return q.Step() == SQLITE_ROW ? static_cast<long>(q.Int(0)) : -1;
+}
+
+// --- reads ---------------------------------------------------------------------
+
+int16_t Storage::Find(Seek seek, int keyNumber, const std::string& value, int64_t sequence,
+                      Entry& found, bool& any) {
+  const char* sql = nullptr;
+  switch (seek) {
+    case Seek::kFirst:
+      sql = KST_FIND_ON_KEY " ORDER BY e.value, e.sequence LIMIT 1";
+      break;
+    case Seek::kLast:
+      sql = KST_FIND_ON_KEY " ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
+      break;
+    case Seek::kEqual:
+    case Seek::kGreaterOrEqual:
+      sql = KST_FIND_ON_KEY " AND e.value >= ?2 ORDER BY e.value, e.sequence LIMIT 1";
+      break;
+    case Seek::kGreater:
+      sql = KST_FIND_ON_KEY " AND e.value > ?2 ORDER BY e.value, e.sequence LIMIT 1";
+      break;
+    case Seek::kLessOrEqual:
+      sql = KST_FIND_ON_KEY " AND e.value <= ?2 ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
+      break;
+    case Seek::kLess:
+      sql = KST_FIND_ON_KEY " AND e.value < ?2 ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
+      break;
+    case Seek::kNext:
+      sql = KST_FIND_ON_KEY
+          " AND (e.value, e.sequence) > (?2, ?3) ORDER BY e.value, e.sequence LIMIT 1";
+      break;
+    case Seek::kPrevious:
+      sql = KST_FIND_ON_KEY
+          " AND (e.value, e.sequence) < (?2, ?3) ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
+      break;
+  }
+  Query q(Statement(sql));
+  if (!q.Ok()) return LastError();
+  q.Bind(1, keyNumber);
+  if (seek != Seek::kFirst && seek != Seek::kLast) q.Bind(2, value);
+  if (seek == Seek::kNext || seek == Seek::kPrevious) q.Bind(3, sequence);
+  int rc = q.Step();
+  any = rc == SQLITE_ROW;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return StatusOf(rc);
+  if (any) {
+    found.value = q.Blob(0);
+    found.sequence = q.Int(1);
+    found.position = static_cast<uint32_t>(q.Int(2));
+    found.data = q.Blob(3);
+    found.version = q.Int(4);
+  }
+  return status::kOk;
+}
+
+int16_t Storage::Fetch(uint32_t position, Stored& found, bool& any) {
+  Query q(Statement("SELECT data, version FROM record WHERE position = ?1"));
+  q.Bind(1, position);
+  int rc = q.Step();
+  any = rc == SQLITE_ROW;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return StatusOf(rc);
+  if (any) {
+    found.position = position;
+    found.data = q.Blob(0);
+    found.version = q.Int(1);
+  }
+  return status::kOk;
+}
+
+int16_t Storage::StepFrom(int64_t position, bool forward, Stored& found, bool& any) {
+  Query q(Statement(forward ? "SELECT position, data, version FROM record WHERE position > ?1"
+                              " ORDER BY position LIMIT 1"
+                            : "SELECT position, data, version FROM record WHERE position < ?1"
+                              " ORDER BY position DESC LIMIT 1"));
+  q.Bind(1, position);
+  int rc = q.Step();
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return StatusOf(rc);
+  any = rc == SQLITE_ROW;
+  if (any) {
+    found.position = static_cast<uint32_t>(q.Int(0));
+    found.data = q.Blob(1);
+    found.version = q.Int(2);
+  }
+  return status::kOk;
+}
+
+int16_t Storage::SequenceOf(int keyNumber, const std::string& value, uint32_t position,
+                            int64_t& sequence, bool& any) {
+  Query q(Statement(
+      "SELECT sequence FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
+  q.Bind(1, keyNumber).Bind(2, value).Bind(3, position);
+  int rc = q.Step();
+  any = rc == SQLITE_ROW;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return StatusOf(rc);
+  if (any) sequence = q.Int(0);
+  return status::kOk;
+}
+
+int16_t Storage::KeyExists(int keyNumber, const std::string& value, bool& any) {
+  Query q(Statement("SELECT 1 FROM key_entry WHERE key_number = ?1 AND value = ?2 LIMIT 1"));
+  q.Bind(1, keyNumber).Bind(2, value);
+  int rc = q.Step();
+  any = rc == SQLITE_ROW;
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? status::kOk : StatusOf(rc);
+}
+
+int16_t Storage::NextSequence(int64_t& sequence) {
+  Query q(Statement("SELECT next_sequence FROM file WHERE id = 1"));
+  int rc = q.Step();
+  if (rc != SQLITE_ROW) return StatusOf(rc);
+  sequence = q.Int(0);
+  return sequence > kLastPosition ? status::kDiskFull : status::kOk;
+}
+
+// --- writes --------------------------------------------------------------------
+
+int16_t Storage::Insert(const std::string& record, uint32_t& position, int64_t& sequence) {
+  std::vector<std::string> values;
+  for (const KeyDef& k : def_.keys) values.push_back(EncodeKey(k, ExtractKey(k, record)));
+
+  Transaction t(db_);
+  if (int16_t s = t.Begun(); s != status::kOk) return s;
+  for (std::size_t k = 0; k < def_.keys.size(); ++k) {
+    if (def_.keys[k].duplicates) continue;
+    bool taken = false;
+    if (int16_t s = KeyExists(static_cast<int>(k), values[k], taken); s != status::kOk) return s;
+    if (taken) return status::kDuplicateKey;
+  }
+  if (int16_t s = NextSequence(sequence); s != status::kOk) return s;
+  position = static_cast<uint32_t>(sequence);
+  {
+    Query q(Statement("INSERT INTO record(position, data, version) VALUES (?1, ?2, 1)"));
+    q.Bind(1, position).Bind(2, record);
+    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+  }
+  for (std::size_t k = 0; k < def_.keys.size(); ++k) {
+    Query q(Statement(
+        "INSERT INTO key_entry(key_number, value, sequence, position) VALUES (?1, ?2, ?3, ?4)"));
+    q.Bind(1, static_cast<int64_t>(k)).Bind(2, values[k]).Bind(3, sequence).Bind(4, position);
+    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+  }
+  {
+    Query q(Statement("UPDATE file SET next_sequence = ?1 WHERE id = 1"));
+    q.Bind(1, sequence + 1);
+    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+  }
+  return t.Commit();
+}
+
+int16_t Storage::Update(uint32_t position, int64_t version, const std::string& record,
+                        std::vector<int64_t>& sequences) {
+  Transaction t(db_);
+  if (int16_t s = t.Begun(); s != status::kOk) return s;
+  Stored old;
+  bool any = false;
+  if (int16_t s = Fetch(position, old, any); s != status::kOk) return s;
+  if (!any || old.version != version) return status::kConflict;
+
+  std::vector<std::string> oldValues, newValues;
+  for (std::size_t k = 0; k < def_.keys.size(); ++k) {
+    const KeyDef& keyDef = def_.keys[k];
+    oldValues.push_back(EncodeKey(keyDef, ExtractKey(keyDef, old.data)));
+    newValues.push_back(EncodeKey(keyDef, ExtractKey(keyDef, record)));
+    if (oldValues[k] == newValues[k]) continue;
+    if (!keyDef.modifiable) return status::kKeyNotModifiable;
+    if (keyDef.duplicates) continue;
+    bool taken = false;
+    if (int16_t s = KeyExists(static_cast<int>(k), newValues[k], taken); s != status::kOk) return s;
+    if (taken) return status::kDuplicateKey;
+  }
+  int64_t sequence = 0;
+  bool moved = false;
+  sequences.assign(def_.keys.size(), 0);
+  for (std::size_t k = 0; k < def_.keys.size(); ++k) {
+    if (oldValues[k] == newValues[k]) continue;
+    // A changed key goes behind its new duplicates.
+    if (!moved) {
+      if (int16_t s = NextSequence(sequence); s != status::kOk) return s;
+      moved = true;
+    }
+    sequences[k] = sequence;
+    Query d(
+        Statement("DELETE FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
+    d.Bind(1, static_cast<int64_t>(k)).Bind(2, oldValues[k]).Bind(3, position);
+    if (int rc = d.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+    Query i(Statement(
+        "INSERT INTO key_entry(key_number, value, sequence, position) VALUES (?1, ?2, ?3, ?4)"));
+    i.Bind(1, static_cast<int64_t>(k)).Bind(2, newValues[k]).Bind(3, sequence).Bind(4, position);
+    if (int rc = i.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+  }
+  {
+    Query q(Statement("UPDATE record SET data = ?1, version = ?2 WHERE position = ?3"));
+    q.Bind(1, record).Bind(2, version + 1).Bind(3, position);
+    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+  }
+  if (moved) {
+    Query q(Statement("UPDATE file SET next_sequence = ?1 WHERE id = 1"));
+    q.Bind(1, sequence + 1);
+    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+  }
+  return t.Commit();
+}
+
+int16_t Storage::Delete(uint32_t position, int64_t version) {
+  Transaction t(db_);
+  if (int16_t s = t.Begun(); s != status::kOk) return s;
+  Stored old;
+  bool any = false;
+  if (int16_t s = Fetch(position, old, any); s != status::kOk) return s;
+  if (!any || old.version != version) return status::kConflict;
+  for (std::size_t k = 0; k < def_.keys.size(); ++k) {
+    const KeyDef& keyDef = def_.keys[k];
+    Query d(
+        Statement("DELETE FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
+    d.Bind(1, static_cast<int64_t>(k))
+        .Bind(2, EncodeKey(keyDef, ExtractKey(keyDef, old.data)))
+        .Bind(3, position);
+    if (int rc = d.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+  }
+  {
+    Query q(Statement("DELETE FROM record WHERE position = ?1"));
+    q.Bind(1, position);
+    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+  }
+  return t.Commit();
+}
+
+int16_t Storage::WriteOwner(const std::string& owner, int accessMode) {
+  Query q(Statement("UPDATE file SET owner_salt = ?1, owner_digest = ?2, access_mode = ?3"));
+  if (!q.Ok()) return LastError();
+  if (owner.empty()) {
+    q.Bind(3, 0);
+  } else {
+    std::string salt = RandomSalt();
+    q.Bind(1, salt).Bind(2, Digest(salt, owner)).Bind(3, accessMode);
+  }
+  int rc = q.Step();
+  if (rc != SQLITE_DONE) return StatusOf(rc);
+  hasOwner_ = !owner.empty();
+  accessMode_ = owner.empty() ? 0 : accessMode;
+  return status::kOk;
+}
+
+}  // namespace plat::recman
