@@ -1,8 +1,10 @@
 #include "platform/recman/engine.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/recman/status.h"
+#include "platform/recman/textform.h"
 
 namespace plat::recman {
 namespace {
@@ -17,13 +19,11 @@ uint32_t GetWord32(const std::string& data) {
   return value;
 }
 
-// Owner text up to its NUL; with no NUL, the buffer without trailing blanks.
-std::string UpToNul(const std::string& text) {
-  std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) return text.substr(0, nul);
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
+// The get operations from get equal to get last, in the order of their numbers.
+constexpr Seek kSeekOf[] = {Seek::kEqual,       Seek::kNext,           Seek::kPrevious,
+                            Seek::kGreater,     Seek::kGreaterOrEqual, Seek::kLess,
+                            Seek::kLessOrEqual, Seek::kFirst,          Seek::kLast};
+static_assert(std::size(kSeekOf) == op::kGetLast - op::kGetEqual + 1);
 
 }  // namespace
 
@@ -60,6 +60,8 @@ int16_t File::Dispatch(int operation, bool lock, std::string& key, int keyNumber
       (operation >= op::kGetEqual && operation <= op::kGetLast) || operation == op::kGetDirect ||
       (operation >= op::kStepFirst && operation <= op::kStepPrevious) || operation == op::kStepNext;
   if (lock && !lockable) return status::kInvalidOperation;
+  if (operation >= op::kGetEqual && operation <= op::kGetLast)
+    return ReadByKey(kSeekOf[operation - op::kGetEqual], lock, key, keyNumber, data);
   switch (operation) {
     case op::kInsert:
       return Insert(key, keyNumber, data);
@@ -67,24 +69,6 @@ int16_t File::Dispatch(int operation, bool lock, std::string& key, int keyNumber
       return Update(key, keyNumber, data);
     case op::kDelete:
       return Delete();
-    case op::kGetEqual:
-      return ReadByKey(Seek::kEqual, lock, key, keyNumber, data);
-    case op::kGetNext:
-      return ReadByKey(Seek::kNext, lock, key, keyNumber, data);
-    case op::kGetPrevious:
-      return ReadByKey(Seek::kPrevious, lock, key, keyNumber, data);
-    case op::kGetGreater:
-      return ReadByKey(Seek::kGreater, lock, key, keyNumber, data);
-    case op::kGetGreaterOrEqual:
-      return ReadByKey(Seek::kGreaterOrEqual, lock, key, keyNumber, data);
-    case op::kGetLess:
-      return ReadByKey(Seek::kLess, lock, key, keyNumber, data);
-    case op::kGetLessOrEqual:
-      return ReadByKey(Seek::kLessOrEqual, lock, key, keyNumber, data);
-    case op::kGetFirst:
-      return ReadByKey(Seek::kFirst, lock, key, keyNumber, data);
-    case op::kGetLast:
-      return ReadByKey(Seek::kLast, lock, key, keyNumber, data);
     case op::kStat:
       return Stat(data);
     case op::kGetPosition:
@@ -120,11 +104,6 @@ void File::BecomeCurrent(uint32_t position, int64_t version, const std::string& 
 void File::PutRecord(std::string& data, const std::string& record) const {
   std::size_t length = std::min<std::size_t>(record.size(), Definition().recordLength);
   data.replace(0, length, record, 0, length);
-}
-
-void File::PutKey(std::string& key, const std::string& value) {
-  if (key.size() < value.size()) key.resize(value.size(), ' ');
-  key.replace(0, value.size(), value);
 }
 
 int16_t File::LockFound(Stored& found) {
@@ -202,7 +181,7 @@ int16_t File::ReadByKey(Seek seek, bool lock, std::string& key, int keyNumber, s
   value_ = found.value;
   sequence_ = found.sequence;
   PutRecord(data, found.data);
-  PutKey(key, ExtractKey(keyDef, found.data));
+  PutText(key, ExtractKey(keyDef, found.data));
   return status::kOk;
 }
 
@@ -259,7 +238,7 @@ int16_t File::GetDirect(bool lock, std::string& key, int keyNumber, std::string&
   value_ = value;
   sequence_ = sequence;
   PutRecord(data, found.data);
-  PutKey(key, ExtractKey(keyDef, found.data));
+  PutText(key, ExtractKey(keyDef, found.data));
   return status::kOk;
 }
 
@@ -278,7 +257,7 @@ int16_t File::Insert(std::string& key, int keyNumber, std::string& data) {
   keyNumber_ = keyNumber;
   value_ = EncodeKey(keyDef, ExtractKey(keyDef, record));
   sequence_ = sequence;
-  PutKey(key, ExtractKey(keyDef, record));
+  PutText(key, ExtractKey(keyDef, record));
   return status::kOk;
 }
 
@@ -301,7 +280,7 @@ int16_t File::Update(std::string& key, int keyNumber, std::string& data) {
     }
   }
   BecomeCurrent(record_, version_ + 1, record);
-  if (ValidKey(keyNumber)) PutKey(key, ExtractKey(Definition().keys[keyNumber], record));
+  if (ValidKey(keyNumber)) PutText(key, ExtractKey(Definition().keys[keyNumber], record));
   return status::kOk;
 }
 

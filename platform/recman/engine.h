@@ -65,7 +65,6 @@ class File {
   void BecomeCurrent(uint32_t position, int64_t version, const std::string& data);
   void ForgetCurrent() { current_ = false; }
   void PutRecord(std::string& data, const std::string& record) const;
-  static void PutKey(std::string& key, const std::string& value);
   bool ValidKey(int keyNumber) const {
     return keyNumber >= 0 && keyNumber < static_cast<int>(Definition().keys.size());
   }

@@ -12,6 +12,7 @@
 #include "platform/recman/faults.h"
 #include "platform/recman/recman.h"
 #include "platform/recman/status.h"
+#include "platform/recman/textform.h"
 
 namespace plat::recman {
 namespace {
@@ -47,14 +48,6 @@ bool ValidFileNumber(int n) {
   return (n >= 1 && n <= 40) || n == kHighestFileNumber;
 }
 
-// A text as the programs end it: at its NUL, or else without trailing blanks.
-std::string UpToNul(const std::string& text) {
-  std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) return text.substr(0, nul);
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
-
 std::string LastComponent(const std::string& dosPath) {
   std::size_t at = dosPath.find_last_of("\\:");
   return at == std::string::npos ? dosPath : dosPath.substr(at + 1);
@@ -76,11 +69,6 @@ int InjectedStatus(int operation, const std::string& dosName) {
   }
   if (!s.faultError.empty()) return status::kInactive;
   return s.faults.Empty() ? -1 : s.faults.Check(operation, dosName);
-}
-
-void PutText(std::string& key, const std::string& text) {
-  if (key.size() < text.size()) key.resize(text.size(), ' ');
-  key.replace(0, text.size(), text);
 }
 
 int16_t SetDirectory(const std::string& key) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 
 #include "platform/recman/locks.h"
 #include "platform/recman/sha256.h"
@@ -34,10 +35,31 @@ constexpr const char* kSchema =
     " PRIMARY KEY (key_number, value, sequence)) WITHOUT ROWID;";
 
 // The reads along a key: the entry and its record in one statement, so that
-// they come from one state of the file.
+// they come from one state of the file. One statement for each way of a seek,
+// in the order of Seek; binds: 0 the key number only, 1 also the value, 2 also
+// the sequence.
 #define KST_FIND_ON_KEY                                                        \
   "SELECT e.value, e.sequence, r.position, r.data, r.version FROM key_entry e" \
   " JOIN record r ON r.position = e.position WHERE e.key_number = ?1"
+#define KST_UP " ORDER BY e.value, e.sequence LIMIT 1"
+#define KST_DOWN " ORDER BY e.value DESC, e.sequence DESC LIMIT 1"
+
+struct SeekQuery {
+  const char* sql;
+  int binds;
+};
+constexpr SeekQuery kSeekQueries[] = {
+    {KST_FIND_ON_KEY " AND e.value >= ?2" KST_UP, 1},                       // equal
+    {KST_FIND_ON_KEY " AND (e.value, e.sequence) > (?2, ?3)" KST_UP, 2},    // next
+    {KST_FIND_ON_KEY " AND (e.value, e.sequence) < (?2, ?3)" KST_DOWN, 2},  // previous
+    {KST_FIND_ON_KEY " AND e.value > ?2" KST_UP, 1},                        // greater
+    {KST_FIND_ON_KEY " AND e.value >= ?2" KST_UP, 1},                       // greater or equal
+    {KST_FIND_ON_KEY " AND e.value < ?2" KST_DOWN, 1},                      // less
+    {KST_FIND_ON_KEY " AND e.value <= ?2" KST_DOWN, 1},                     // less or equal
+    {KST_FIND_ON_KEY KST_UP, 0},                                            // first
+    {KST_FIND_ON_KEY KST_DOWN, 0},                                          // last
+};
+static_assert(std::size(kSeekQueries) == static_cast<std::size_t>(Seek::kLast) + 1);
 
 int16_t StatusOf(int rc) {
   switch (rc & 0xFF) {
@@ -364,41 +386,12 @@ long Storage::RecordCount() {
 
 int16_t Storage::Find(Seek seek, int keyNumber, const std::string& value, int64_t sequence,
                       Entry& found, bool& any) {
-  const char* sql = nullptr;
-  switch (seek) {
-    case Seek::kFirst:
-      sql = KST_FIND_ON_KEY " ORDER BY e.value, e.sequence LIMIT 1";
-      break;
-    case Seek::kLast:
-      sql = KST_FIND_ON_KEY " ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
-      break;
-    case Seek::kEqual:
-    case Seek::kGreaterOrEqual:
-      sql = KST_FIND_ON_KEY " AND e.value >= ?2 ORDER BY e.value, e.sequence LIMIT 1";
-      break;
-    case Seek::kGreater:
-      sql = KST_FIND_ON_KEY " AND e.value > ?2 ORDER BY e.value, e.sequence LIMIT 1";
-      break;
-    case Seek::kLessOrEqual:
-      sql = KST_FIND_ON_KEY " AND e.value <= ?2 ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
-      break;
-    case Seek::kLess:
-      sql = KST_FIND_ON_KEY " AND e.value < ?2 ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
-      break;
-    case Seek::kNext:
-      sql = KST_FIND_ON_KEY
-          " AND (e.value, e.sequence) > (?2, ?3) ORDER BY e.value, e.sequence LIMIT 1";
-      break;
-    case Seek::kPrevious:
-      sql = KST_FIND_ON_KEY
-          " AND (e.value, e.sequence) < (?2, ?3) ORDER BY e.value DESC, e.sequence DESC LIMIT 1";
-      break;
-  }
-  Query q(Statement(sql));
+  const SeekQuery& query = kSeekQueries[static_cast<std::size_t>(seek)];
+  Query q(Statement(query.sql));
   if (!q.Ok()) return LastError();
   q.Bind(1, keyNumber);
-  if (seek != Seek::kFirst && seek != Seek::kLast) q.Bind(2, value);
-  if (seek == Seek::kNext || seek == Seek::kPrevious) q.Bind(3, sequence);
+  if (query.binds >= 1) q.Bind(2, value);
+  if (query.binds >= 2) q.Bind(3, sequence);
   int rc = q.Step();
   any = rc == SQLITE_ROW;
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return StatusOf(rc);
