@@ -101,7 +101,8 @@ TEST_F(StorageTest, OwnerNameWithAccessMode3) {
 
   std::ifstream in(path_, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes.find("Secret"), std::string::npos);  // only a salted digest is kept
+  EXPECT_EQ(bytes.find("Secret"), std::string::npos);  // only a password hash is kept
+  EXPECT_NE(bytes.find("$argon2id$"), std::string::npos);
 
   struct Case {
     std::string given;

@@ -1,7 +1,7 @@
 #include "platform/recman/storage.h"
 
+#include <sodium.h>
 #include <sqlite3.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "platform/recman/locks.h"
-#include "platform/recman/sha256.h"
 #include "platform/recman/status.h"
 
 namespace plat::recman {
@@ -17,12 +16,12 @@ namespace {
 
 // "KSTB" in the database header: the mark of a file of this record manager.
 constexpr int kApplicationId = 0x4B535442;
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;  // 2: owner names as Argon2id hashes
 constexpr int kBusyMilliseconds = 10000;
 
 constexpr const char* kSchema =
     "CREATE TABLE file(id INTEGER PRIMARY KEY CHECK (id = 1), record_length INTEGER NOT NULL,"
-    " next_sequence INTEGER NOT NULL, owner_salt BLOB, owner_digest BLOB,"
+    " next_sequence INTEGER NOT NULL, owner_hash TEXT,"
     " access_mode INTEGER NOT NULL DEFAULT 0);"
     "CREATE TABLE segment(key_number INTEGER NOT NULL, segment_number INTEGER NOT NULL,"
     " position INTEGER NOT NULL, length INTEGER NOT NULL, type INTEGER NOT NULL,"
@@ -186,26 +185,30 @@ int64_t PragmaValue(sqlite3* db, const char* pragma, int& rc) {
   return value;
 }
 
-std::string RandomSalt() {
-  std::string salt(16, '\0');
-  std::size_t got = 0;
-  while (got < salt.size()) {
-    ssize_t n = getrandom(salt.data() + got, salt.size() - got, 0);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return salt;
+// Owner names are passwords: kept as Argon2id hashes, each with its own salt.
+// The interactive limits (two passes over 64 MiB, a tenth of a second or so)
+// are libsodium's choice for a password checked while its user waits, as at
+// every open of an owned file; the limits are kept in the hash, so that files
+// hashed with other limits still open.
+static_assert(crypto_pwhash_ALG_DEFAULT == crypto_pwhash_ALG_ARGON2ID13);
+
+bool SodiumReady() {
+  static const bool ready = sodium_init() >= 0;
+  return ready;
 }
 
-std::string Digest(const std::string& salt, const std::string& owner) {
-  return Sha256(salt + owner);
+bool HashOwner(const std::string& owner, std::string& hash) {
+  char text[crypto_pwhash_STRBYTES] = {};
+  if (!SodiumReady() ||
+      crypto_pwhash_str(text, owner.data(), owner.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    return false;
+  hash = text;
+  return true;
 }
 
-bool SameDigest(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
+bool IsOwner(const std::string& hash, const std::string& owner) {
+  return SodiumReady() && crypto_pwhash_str_verify(hash.c_str(), owner.data(), owner.size()) == 0;
 }
 
 }  // namespace
@@ -298,16 +301,15 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
   std::unique_ptr<Storage> f(new Storage());
   f->db_ = c.Release();
   {
-    Query q(f->Statement(
-        "SELECT record_length, owner_salt, owner_digest, access_mode FROM file WHERE id = 1"));
+    Query q(f->Statement("SELECT record_length, owner_hash, access_mode FROM file WHERE id = 1"));
     rc = q.Step();
     // No row, or no such table: some other database.
     if (rc != SQLITE_ROW)
       return rc == SQLITE_DONE || rc == SQLITE_ERROR ? status::kNotRecordManagerFile : StatusOf(rc);
     f->def_.recordLength = static_cast<uint16_t>(q.Int(0));
-    f->hasOwner_ = !q.IsNull(2);
-    f->accessMode_ = static_cast<int>(q.Int(3));
-    if (f->hasOwner_ && !administrator && !SameDigest(Digest(q.Blob(1), owner), q.Blob(2))) {
+    f->hasOwner_ = !q.IsNull(1);
+    f->accessMode_ = static_cast<int>(q.Int(2));
+    if (f->hasOwner_ && !administrator && !IsOwner(q.Blob(1), owner)) {
       // Modes 1 and 3 let the file be read without its owner; 0 and 2 not at all.
       if (f->accessMode_ != 1 && f->accessMode_ != 3) return status::kAccessDenied;
       f->readOnly_ = true;
@@ -578,14 +580,14 @@ int16_t Storage::Delete(uint32_t position, int64_t version) {
 }
 
 int16_t Storage::WriteOwner(const std::string& owner, int accessMode) {
-  Query q(Statement("UPDATE file SET owner_salt = ?1, owner_digest = ?2, access_mode = ?3"));
+  std::string hash;
+  if (!owner.empty() && !HashOwner(owner, hash)) return status::kIoError;
+  Query q(Statement("UPDATE file SET owner_hash = ?1, access_mode = ?2"));
   if (!q.Ok()) return LastError();
-  if (owner.empty()) {
-    q.Bind(3, 0);
-  } else {
-    std::string salt = RandomSalt();
-    q.Bind(1, salt).Bind(2, Digest(salt, owner)).Bind(3, accessMode);
-  }
+  if (owner.empty())
+    q.Bind(2, 0);
+  else
+    q.Bind(1, hash).Bind(2, accessMode);
   int rc = q.Step();
   if (rc != SQLITE_DONE) return StatusOf(rc);
   hasOwner_ = !owner.empty();

@@ -2,7 +2,7 @@
 // holding an SQLite database.
 //
 // Inside the file: the record length and key definitions, the owner name as a
-// salted digest with its access mode, the records under stable 4-byte
+// password hash (Argon2id) with its access mode, the records under stable 4-byte
 // positions with a change counter each, and every key in its sortable form.
 // Each write is one SQLite transaction, so another station sees it at once
 // and a process killed in the middle of a write leaves the file whole; between
