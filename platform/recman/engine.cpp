@@ -107,7 +107,7 @@ void File::PutRecord(std::string& data, const std::string& record) const {
 }
 
 int16_t File::LockFound(Stored& found) {
-  if (!lock_.Lock(path_, found.position)) return status::kRecordLocked;
+  if (int16_t s = lock_.Lock(path_, found.position); s != status::kOk) return s;
   bool any = false;
   int16_t s = store_->Fetch(found.position, found, any);
   if (s == status::kOk && !any) s = status::kRecordLocked;  // deleted meanwhile: read again

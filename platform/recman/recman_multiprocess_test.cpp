@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/recman/engine.h"
 #include "platform/recman/keys.h"
@@ -182,6 +184,51 @@ TEST_F(MultiProcessTest, LocksHoldAcrossProcessesAndDieWithTheHolder) {
   data_ = Record(20, 'U');
   EXPECT_EQ(Do(*file_, op::kUpdate, data_), 0);
   EXPECT_FALSE(fs::exists(dir_ / ".DATA.lck"));  // the last lock took its companion along
+}
+
+// A station run by another Unix user locks against this one, or is told it
+// cannot lock; it is never told it holds a lock it does not hold.
+TEST_F(MultiProcessTest, LocksHoldBetweenStationsOfDifferentUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second station as another user";
+  constexpr uid_t kOther = 65534;  // nobody
+  struct Case {
+    mode_t mode;  // of the data file
+    uid_t owner;
+    int16_t otherOnLocked, otherOnFree;
+  };
+  // A file the other user may write, and one it may only read.
+  for (const Case& c : std::vector<Case>{{0666, kOther, status::kRecordLocked, status::kOk},
+                                         {0644, 0, status::kFileLocked, status::kFileLocked}}) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    ASSERT_EQ(chown(path_.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(path_.c_str(), c.mode), 0);
+    mode_t mask = umask(022);
+    int16_t locked = Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 20);
+    umask(mask);
+    ASSERT_EQ(locked, 0);
+    struct stat companion {};
+    ASSERT_EQ(stat((dir_ / ".DATA.lck").c_str(), &companion), 0);
+    EXPECT_EQ(companion.st_mode & 0777, c.mode & 0666);
+    EXPECT_EQ(companion.st_uid, c.owner);
+    Child child([&](Child& me) {
+      if (setgid(kOther) != 0 || setuid(kOther) != 0) return 80;
+      std::unique_ptr<File> f;
+      if (File::Open(path_, c.mode == 0666 ? 0 : -2, "", f) != 0) return 81;
+      std::string data(16, ' ');
+      if (Do(*f, op::kGetEqual + op::kNoWaitLock, data, 20) != c.otherOnLocked) return 82;
+      if (Do(*f, op::kGetEqual + op::kNoWaitLock, data, 30) != c.otherOnFree) return 83;
+      me.Send('L');
+      return me.Expect('q') ? 0 : 84;
+    });
+    ASSERT_TRUE(child.Expect('L')) << "child's exit " << child.Wait();
+    // What the other user locked is locked here too.
+    EXPECT_EQ(Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 30),
+              c.otherOnFree == status::kOk ? status::kRecordLocked : status::kOk);
+    child.Send('q');
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Do(*file_, op::kUnlock, data_), 0);
+  }
 }
 
 TEST_F(MultiProcessTest, AnUpdateAfterAnotherStationsChangeConflicts) {
