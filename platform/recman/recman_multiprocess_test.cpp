@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -273,6 +274,52 @@ TEST_F(MultiProcessTest, StationsWritingAtOnceWaitForEachOther) {
   EXPECT_EQ(one.Wait(), 0);
   EXPECT_EQ(two.Wait(), 0);
   EXPECT_EQ(file_->RecordCount(), 303);
+}
+
+// Four stations writing at once for three seconds, each on its own records:
+// every request is served well within the ten seconds a station waits for the
+// file, and none is turned away busy. The bound is loose (two seconds): it
+// catches waits that back off into long sleeps and starve a station.
+TEST_F(MultiProcessTest, StationsWritingAtOnceAreAllServedSoon) {
+  constexpr int kStations = 4;
+  auto writer = [&](int first) {
+    return [&, first](Child& me) {
+      using Clock = std::chrono::steady_clock;
+      auto f = OpenInChild();
+      me.Send('r');
+      if (!me.Expect('g')) return 1;
+      Clock::duration longest{};
+      auto end = Clock::now() + std::chrono::seconds(3);
+      std::string data(16, ' ');
+      for (int id = first; Clock::now() < end; ++id) {
+        for (int step = 0; step < 3; ++step) {
+          auto start = Clock::now();
+          int16_t s = step == 0   ? Insert(*f, Record(id))
+                      : step == 1 ? Do(*f, op::kGetEqual, data, id)
+                                  : Do(*f, op::kUpdate, data = Record(id, 'u'));
+          longest = std::max(longest, Clock::now() - start);
+          if (s == status::kFileLocked) return 2;
+          if (s != 0) return 3;
+        }
+      }
+      auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() / 10;
+      me.Send(static_cast<char>(std::min<long>(tenths, 255)));
+      return 0;
+    };
+  };
+  std::vector<std::unique_ptr<Child>> stations;
+  for (int i = 0; i < kStations; ++i) {
+    stations.push_back(std::make_unique<Child>(writer(1000 * (i + 1))));
+    ASSERT_TRUE(stations.back()->Expect('r'));
+  }
+  for (auto& station : stations) station->Send('g');
+  for (auto& station : stations) {
+    char longest = 0;
+    ASSERT_TRUE(station->Receive(longest)) << "exit " << station->Wait();
+    int waited = 10 * static_cast<uint8_t>(longest);
+    EXPECT_LT(waited, 2000) << "a request waited " << waited << " ms";
+    EXPECT_EQ(station->Wait(), 0);
+  }
 }
 
 TEST_F(MultiProcessTest, AKillInTheMiddleOfWritesLeavesTheFileWhole) {

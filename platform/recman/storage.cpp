@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <iterator>
+#include <random>
+#include <thread>
 
 #include "platform/recman/locks.h"
 #include "platform/recman/status.h"
@@ -17,7 +20,7 @@ namespace {
 // "KSTB" in the database header: the mark of a file of this record manager.
 constexpr int kApplicationId = 0x4B535442;
 constexpr int kFormatVersion = 2;  // 2: owner names as Argon2id hashes
-constexpr int kBusyMilliseconds = 10000;
+constexpr auto kBusyLimit = std::chrono::seconds(10);
 
 constexpr const char* kSchema =
     "CREATE TABLE file(id INTEGER PRIMARY KEY CHECK (id = 1), record_length INTEGER NOT NULL,"
@@ -144,6 +147,23 @@ class Transaction {
   bool open_ = false;
 };
 
+// While another station holds the file: poll again after a short sleep, for
+// ten seconds at most. SQLite's own timeout backs off into sleeps of 100 ms,
+// and a station that sleeps that long keeps losing the file to those that
+// poll; polls a fraction of a millisecond apart, at random, share it out. One
+// wait at a time in a thread, so its start is kept per thread.
+int BusyWait(void*, int count) {
+  using Clock = std::chrono::steady_clock;
+  thread_local Clock::time_point start;
+  thread_local std::minstd_rand random(
+      static_cast<unsigned>(getpid()) ^
+      static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  if (count == 0) start = Clock::now();
+  if (Clock::now() - start >= kBusyLimit) return 0;
+  std::this_thread::sleep_for(std::chrono::microseconds(50 + random() % 450));
+  return 1;
+}
+
 class Connection {
  public:
   ~Connection() {
@@ -156,7 +176,7 @@ class Connection {
   int Open(const std::string& path, int flags) {
     Close();
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-    if (rc == SQLITE_OK) sqlite3_busy_timeout(db_, kBusyMilliseconds);
+    if (rc == SQLITE_OK) sqlite3_busy_handler(db_, BusyWait, nullptr);
     return rc;
   }
   sqlite3* Get() const { return db_; }
