@@ -195,5 +195,62 @@ TEST_F(StorageTest, ClosedFileIsOneHostFile) {
   EXPECT_EQ(copy->RecordCount(), 4);
 }
 
+// A file changed outside the record manager is refused at its open, not at
+// every read after it.
+TEST_F(StorageTest, DamagedFilesAreRefusedAtTheOpen) {
+  Fill();
+  file_.reset();
+  fs::copy_file(path_, dir_.Path("GOOD"));
+  struct Case {
+    const char* change;
+    int16_t status;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"ALTER TABLE record ADD COLUMN extra", status::kNotRecordManagerFile},
+           {"DROP TABLE segment", status::kNotRecordManagerFile},
+           {"CREATE INDEX by_data ON record(data)", status::kNotRecordManagerFile},
+           {"DROP TABLE key_entry; CREATE TABLE key_entry(key_number, value, sequence, position)",
+            status::kNotRecordManagerFile},
+           {"PRAGMA user_version = 1", status::kNotRecordManagerFile},  // the format before
+           {"PRAGMA user_version = 99", status::kNotRecordManagerFile},
+           {"UPDATE file SET record_length = 0", status::kNotRecordManagerFile},
+           {"UPDATE file SET record_length = 4097", status::kNotRecordManagerFile},
+           {"UPDATE file SET record_length = 65548", status::kNotRecordManagerFile},  // 12 + 2^16
+           {"UPDATE file SET record_length = 1", status::kNotRecordManagerFile},  // keys outside
+           {"DELETE FROM file", status::kNotRecordManagerFile},
+           {"UPDATE file SET record_length = 16", status::kOk},  // longer records are sound
+       }) {
+    fs::copy_file(dir_.Path("GOOD"), path_, fs::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.change, nullptr, nullptr, nullptr), SQLITE_OK) << c.change;
+    sqlite3_close(db);
+    std::unique_ptr<File> f;
+    EXPECT_EQ(File::Open(path_, 0, "", f), c.status) << c.change;
+  }
+}
+
+// A stored record shorter than the record length comes back filled with
+// blanks, never with the tail of the record read before it.
+TEST_F(StorageTest, AShortRecordIsFilledOut) {
+  Fill();
+  file_.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE record SET data = x'0700' WHERE position = 3", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  ASSERT_EQ(File::Open(path_, 0, "", file_), status::kOk);
+  for (int operation : {op::kGetEqual, op::kStepNext, op::kGetDirect}) {
+    SCOPED_TRACE(operation);
+    ASSERT_EQ(Do(op::kGetEqual, 0, Int16(-1)), status::kOk);  // position 2, just before
+    ASSERT_EQ(data_, Record(-1, "ALPHA"));
+    if (operation == op::kGetDirect) data_.replace(0, 4, std::string("\x03\0\0\0", 4));
+    ASSERT_EQ(Do(operation, 0, Int16(7)), status::kOk);
+    EXPECT_EQ(data_, Int16(7) + std::string(10, ' '));
+  }
+}
+
 }  // namespace
 }  // namespace plat::recman

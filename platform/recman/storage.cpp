@@ -231,6 +231,42 @@ bool IsOwner(const std::string& hash, const std::string& owner) {
   return SodiumReady() && crypto_pwhash_str_verify(hash.c_str(), owner.data(), owner.size()) == 0;
 }
 
+// The tables and indexes of a database, each with its definition.
+int16_t ReadSchema(sqlite3* db, std::map<std::string, std::string>& schema) {
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name, type, tbl_name, sql FROM sqlite_schema", -1, &s,
+                              nullptr);
+  if (rc != SQLITE_OK) return StatusOf(rc);
+  {
+    Query q(s);
+    while ((rc = q.Step()) == SQLITE_ROW)
+      schema[q.Blob(0)] = q.Blob(1) + '\n' + q.Blob(2) + '\n' + q.Blob(3);
+  }
+  sqlite3_finalize(s);
+  return rc == SQLITE_DONE ? status::kOk : StatusOf(rc);
+}
+
+// The schema of a file as this version makes it, or the damaged file's status.
+// The key entries alone may be missing: the records can still be stepped
+// through and saved.
+int16_t CheckSchema(sqlite3* db) {
+  static const std::map<std::string, std::string> expected = [] {
+    std::map<std::string, std::string> schema;
+    sqlite3* memory = nullptr;
+    if (sqlite3_open(":memory:", &memory) == SQLITE_OK &&
+        sqlite3_exec(memory, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
+      ReadSchema(memory, schema);
+    sqlite3_close(memory);
+    return schema;
+  }();
+  std::map<std::string, std::string> schema;
+  if (int16_t s = ReadSchema(db, schema); s != status::kOk) return s;
+  auto keys = expected.find("key_entry");
+  if (keys == expected.end()) return status::kIoError;
+  schema.emplace(keys->first, keys->second);
+  return schema == expected ? status::kOk : status::kNotRecordManagerFile;
+}
+
 }  // namespace
 
 // --- files ---------------------------------------------------------------------
@@ -317,23 +353,25 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
   if (PragmaValue(c.Get(), "PRAGMA application_id", rc) != kApplicationId || rc != SQLITE_OK)
     return rc == SQLITE_OK || (rc & 0xFF) == SQLITE_NOTADB ? status::kNotRecordManagerFile
                                                            : StatusOf(rc);
+  // What every later request relies on is checked once, here: a file of
+  // another format or with its tables changed is no file of ours.
+  if (PragmaValue(c.Get(), "PRAGMA user_version", rc) != kFormatVersion || rc != SQLITE_OK)
+    return rc == SQLITE_OK ? status::kNotRecordManagerFile : StatusOf(rc);
+  if (int16_t s = CheckSchema(c.Get()); s != status::kOk) return s;
 
   std::unique_ptr<Storage> f(new Storage());
   f->db_ = c.Release();
+  std::string ownerHash;
   {
     Query q(f->Statement("SELECT record_length, owner_hash, access_mode FROM file WHERE id = 1"));
     rc = q.Step();
-    // No row, or no such table: some other database.
-    if (rc != SQLITE_ROW)
-      return rc == SQLITE_DONE || rc == SQLITE_ERROR ? status::kNotRecordManagerFile : StatusOf(rc);
-    f->def_.recordLength = static_cast<uint16_t>(q.Int(0));
+    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? status::kNotRecordManagerFile : StatusOf(rc);
+    int64_t length = q.Int(0);
+    if (length < 1 || length > kMaxRecordLength) return status::kNotRecordManagerFile;
+    f->def_.recordLength = static_cast<uint16_t>(length);
     f->hasOwner_ = !q.IsNull(1);
+    ownerHash = q.Blob(1);
     f->accessMode_ = static_cast<int>(q.Int(2));
-    if (f->hasOwner_ && !administrator && !IsOwner(q.Blob(1), owner)) {
-      // Modes 1 and 3 let the file be read without its owner; 0 and 2 not at all.
-      if (f->accessMode_ != 1 && f->accessMode_ != 3) return status::kAccessDenied;
-      f->readOnly_ = true;
-    }
   }
   {
     Query q(f->Statement(
@@ -354,6 +392,11 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
     if (rc != SQLITE_DONE) return StatusOf(rc);
   }
   if (!CheckDefinition(f->def_).empty()) return status::kNotRecordManagerFile;
+  if (f->hasOwner_ && !administrator && !IsOwner(ownerHash, owner)) {
+    // Modes 1 and 3 let the file be read without its owner; 0 and 2 not at all.
+    if (f->accessMode_ != 1 && f->accessMode_ != 3) return status::kAccessDenied;
+    f->readOnly_ = true;
+  }
   if (readOnly || sqlite3_db_readonly(f->db_, "main") == 1) f->readOnly_ = true;
   storage = std::move(f);
   return status::kOk;
@@ -377,6 +420,13 @@ sqlite3_stmt* Storage::Statement(const char* sql) {
   }
   statements_[sql] = statement;
   return statement;
+}
+
+// A record of the record length: a damaged one that is shorter is filled with
+// blanks, so that no caller's buffer keeps bytes of the record read before.
+std::string Storage::Fitted(std::string data) const {
+  data.resize(def_.recordLength, ' ');
+  return data;
 }
 
 int16_t Storage::LastError() const {
@@ -421,7 +471,7 @@ int16_t Storage::Find(Seek seek, int keyNumber, const std::string& value, int64_
     found.value = q.Blob(0);
     found.sequence = q.Int(1);
     found.position = static_cast<uint32_t>(q.Int(2));
-    found.data = q.Blob(3);
+    found.data = Fitted(q.Blob(3));
     found.version = q.Int(4);
   }
   return status::kOk;
@@ -435,7 +485,7 @@ int16_t Storage::Fetch(uint32_t position, Stored& found, bool& any) {
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return StatusOf(rc);
   if (any) {
     found.position = position;
-    found.data = q.Blob(0);
+    found.data = Fitted(q.Blob(0));
     found.version = q.Int(1);
   }
   return status::kOk;
@@ -452,7 +502,7 @@ int16_t Storage::StepFrom(int64_t position, bool forward, Stored& found, bool& a
   any = rc == SQLITE_ROW;
   if (any) {
     found.position = static_cast<uint32_t>(q.Int(0));
-    found.data = q.Blob(1);
+    found.data = Fitted(q.Blob(1));
     found.version = q.Int(2);
   }
   return status::kOk;

@@ -82,7 +82,8 @@ class Storage {
   bool HasOwner() const { return hasOwner_; }
   int AccessMode() const { return accessMode_; }
 
-  // Reads. any: whether there was something to read.
+  // Reads. any: whether there was something to read. A record read is of the
+  // record length.
   int16_t Find(Seek seek, int keyNumber, const std::string& value, int64_t sequence, Entry& found,
                bool& any);
   int16_t Fetch(uint32_t position, Stored& found, bool& any);
@@ -115,6 +116,7 @@ class Storage {
  private:
   Storage() = default;
   sqlite3_stmt* Statement(const char* sql);
+  std::string Fitted(std::string data) const;
   int16_t KeyExists(int keyNumber, const std::string& value, bool& any);
   int16_t NextSequence(int64_t& sequence);
 
