@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/dos.h"
 #include "platform/recman/locks.h"
 #include "platform/recman/status.h"
 
@@ -276,9 +277,15 @@ int16_t CreateFile(const std::string& hostPath, const FileDef& def, bool replace
   error = CheckDefinition(def);
   if (!error.empty()) return status::kInvalidOperation;
   struct stat st {};
-  if (stat(hostPath.c_str(), &st) == 0 && !replace) {
+  bool exists = stat(hostPath.c_str(), &st) == 0;
+  if (exists && !replace) {
     error = hostPath + " exists";
     return status::kFileExists;
+  }
+  // A file some workstation has open is not pulled from under it.
+  if (exists && dos::IsOpenAnywhere(hostPath)) {
+    error = hostPath + " is open at a workstation";
+    return status::kFileLocked;
   }
   // Built beside the target under a name no DOS program sees, then moved in
   // whole, so that a half-made file is never found.
@@ -315,6 +322,9 @@ int16_t CreateFile(const std::string& hostPath, const FileDef& def, bool replace
     }
     sqlite3_free(message);
   }
+  // The journal of the file replaced, left by a writer that died, would be
+  // played back into the new one.
+  if (result == status::kOk && exists) unlink(dos::JournalOf(hostPath).c_str());
   if (result == status::kOk && rename(temporary.c_str(), hostPath.c_str()) != 0) {
     error = "cannot make " + hostPath;
     result = status::kIoError;
