@@ -195,6 +195,52 @@ TEST_F(StorageTest, ClosedFileIsOneHostFile) {
   EXPECT_EQ(copy->RecordCount(), 4);
 }
 
+// A write that fails inside a bulk load fails the load: none of it is kept.
+TEST_F(StorageTest, BulkLoadIsAllOrNone) {
+  Fill();
+  ASSERT_EQ(file_->BeginBulk(), status::kOk);
+  EXPECT_EQ(file_->BeginBulk(), status::kInvalidOperation);
+  ASSERT_EQ(Insert(Record(40, "NEW")), status::kOk);
+  EXPECT_EQ(Insert(Record(3, "AGAIN")), status::kDuplicateKey);
+  ASSERT_EQ(Insert(Record(41, "NEWER")), status::kOk);
+  EXPECT_EQ(file_->EndBulk(true), status::kDuplicateKey);
+  EXPECT_EQ(file_->RecordCount(), 5);
+  ASSERT_EQ(file_->BeginBulk(), status::kOk);
+  ASSERT_EQ(Insert(Record(40, "NEW")), status::kOk);
+  ASSERT_EQ(Insert(Record(41, "NEWER")), status::kOk);
+  EXPECT_EQ(file_->EndBulk(true), status::kOk);
+  EXPECT_EQ(file_->RecordCount(), 7);
+  EXPECT_EQ(file_->EndBulk(true), status::kInvalidOperation);
+}
+
+// A position is never given twice, also after its record went last, whoever
+// inserts next.
+TEST_F(StorageTest, PositionsAreNeverGivenAgain) {
+  Fill();
+  std::unique_ptr<File> other;
+  ASSERT_EQ(File::Open(path_, 0, "", other), status::kOk);
+  auto position = [&](File& f) {
+    EXPECT_EQ(Do(f, op::kGetPosition), status::kOk);
+    return data_.substr(0, 4);
+  };
+  ASSERT_EQ(Insert(Record(50, "A")), status::kOk);
+  std::string last = position(*file_);
+  ASSERT_EQ(Do(op::kDelete), status::kOk);
+  ASSERT_EQ(Insert(*other, Record(51, "B")), status::kOk);  // another station
+  std::string next = position(*other);
+  EXPECT_GT(next, last);
+  EXPECT_EQ(static_cast<uint8_t>(next[0]), static_cast<uint8_t>(last[0]) + 1);
+  ASSERT_EQ(Do(*other, op::kDelete), status::kOk);
+  ASSERT_EQ(Insert(Record(52, "C")), status::kOk);  // this one again, after the other wrote
+  EXPECT_EQ(static_cast<uint8_t>(position(*file_)[0]), static_cast<uint8_t>(next[0]) + 1);
+  data_ = Record(52, "D");  // an update that moves a duplicate key takes a position too
+  ASSERT_EQ(Do(op::kUpdate), status::kOk);
+  file_.reset();
+  ASSERT_EQ(File::Open(path_, 0, "", file_), status::kOk);
+  ASSERT_EQ(Insert(Record(54, "E")), status::kOk);
+  EXPECT_EQ(static_cast<uint8_t>(position(*file_)[0]), static_cast<uint8_t>(next[0]) + 3);
+}
+
 // A file changed outside the record manager is refused at its open, not at
 // every read after it.
 TEST_F(StorageTest, DamagedFilesAreRefusedAtTheOpen) {

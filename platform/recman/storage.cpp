@@ -100,10 +100,18 @@ class Query {
     return *this;
   }
   Query& Bind(int i, const std::string& blob) {
-    if (s_) sqlite3_bind_blob(s_, i, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+    // The text bound outlives the use: the use ends with the caller's block.
+    if (s_) sqlite3_bind_blob(s_, i, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
     return *this;
   }
   int Step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+  // The status of a write statement stepped to its end; a unique key already
+  // held by another record refuses the entry.
+  int16_t Write() {
+    int rc = Step();
+    if (rc == SQLITE_DONE) return status::kOk;
+    return (rc & 0xFF) == SQLITE_CONSTRAINT ? status::kDuplicateKey : StatusOf(rc);
+  }
   int64_t Int(int column) const { return sqlite3_column_int64(s_, column); }
   std::string Blob(int column) const {
     const void* p = sqlite3_column_blob(s_, column);
@@ -114,38 +122,6 @@ class Query {
 
  private:
   sqlite3_stmt* s_;
-};
-
-// A write transaction, rolled back unless committed; inside a bulk load it is
-// a savepoint of the load's transaction. A write begins IMMEDIATE, so that two
-// stations never both hold a read lock and wait for each other's write.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db) : db_(db), nested_(sqlite3_get_autocommit(db) == 0) {
-    rc_ = sqlite3_exec(db_, nested_ ? "SAVEPOINT request" : "BEGIN IMMEDIATE", nullptr, nullptr,
-                       nullptr);
-    open_ = rc_ == SQLITE_OK;
-  }
-  ~Transaction() {
-    if (open_)
-      sqlite3_exec(db_, nested_ ? "ROLLBACK TO request; RELEASE request" : "ROLLBACK", nullptr,
-                   nullptr, nullptr);
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  int16_t Begun() const { return open_ ? status::kOk : StatusOf(rc_); }
-  int16_t Commit() {
-    int rc = sqlite3_exec(db_, nested_ ? "RELEASE request" : "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return StatusOf(rc);
-    open_ = false;
-    return status::kOk;
-  }
-
- private:
-  sqlite3* db_;
-  bool nested_;
-  int rc_ = SQLITE_OK;
-  bool open_ = false;
 };
 
 // While another station holds the file: poll again after a short sleep, for
@@ -402,6 +378,10 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
     if (rc != SQLITE_DONE) return StatusOf(rc);
   }
   if (!CheckDefinition(f->def_).empty()) return status::kNotRecordManagerFile;
+  f->insertEntries_ = "INSERT OR FAIL INTO key_entry(key_number, value, sequence, position) VALUES";
+  for (std::size_t k = 0; k < f->def_.keys.size(); ++k)
+    f->insertEntries_ += (k ? ", (" : " (") + std::to_string(k) + ", ?" +
+                         std::to_string(2 * k + 2) + ", ?" + std::to_string(2 * k + 3) + ", ?1)";
   if (f->hasOwner_ && !administrator && !IsOwner(ownerHash, owner)) {
     // Modes 1 and 3 let the file be read without its owner; 0 and 2 not at all.
     if (f->accessMode_ != 1 && f->accessMode_ != 3) return status::kAccessDenied;
@@ -413,8 +393,7 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
 }
 
 Storage::~Storage() {
-  if (db_ && sqlite3_get_autocommit(db_) == 0)
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (db_ && sqlite3_get_autocommit(db_) == 0) Run("ROLLBACK");
   for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
   if (db_) sqlite3_close_v2(db_);
 }
@@ -444,19 +423,22 @@ int16_t Storage::LastError() const {
 }
 
 int16_t Storage::BeginBulk() {
-  if (sqlite3_get_autocommit(db_) == 0) return status::kInvalidOperation;
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-  return rc == SQLITE_OK ? status::kOk : StatusOf(rc);
+  if (bulk_ || sqlite3_get_autocommit(db_) == 0) return status::kInvalidOperation;
+  if (int16_t s = BeginWrite(); s != status::kOk) return s;
+  bulk_ = true;
+  bulkFailure_ = status::kOk;
+  return status::kOk;
 }
 
 int16_t Storage::EndBulk(bool commit) {
-  if (sqlite3_get_autocommit(db_) != 0) return status::kInvalidOperation;
-  int rc = sqlite3_exec(db_, commit ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return StatusOf(rc);
+  if (!bulk_) return status::kInvalidOperation;
+  bulk_ = false;
+  int16_t failure = bulkFailure_;
+  if (!commit) {
+    nextPosition_ = 0;
+    return Run("ROLLBACK");
   }
-  return status::kOk;
+  return EndWrite(failure);
 }
 
 long Storage::RecordCount() {
@@ -530,133 +512,184 @@ int16_t Storage::SequenceOf(int keyNumber, const std::string& value, uint32_t po
   return status::kOk;
 }
 
-int16_t Storage::KeyExists(int keyNumber, const std::string& value, bool& any) {
-  Query q(Statement("SELECT 1 FROM key_entry WHERE key_number = ?1 AND value = ?2 LIMIT 1"));
-  q.Bind(1, keyNumber).Bind(2, value);
+int16_t Storage::Run(const char* sql) {
+  Query q(Statement(sql));
   int rc = q.Step();
-  any = rc == SQLITE_ROW;
-  return rc == SQLITE_ROW || rc == SQLITE_DONE ? status::kOk : StatusOf(rc);
-}
-
-int16_t Storage::NextSequence(int64_t& sequence) {
-  Query q(Statement("SELECT next_sequence FROM file WHERE id = 1"));
-  int rc = q.Step();
-  if (rc != SQLITE_ROW) return StatusOf(rc);
-  sequence = q.Int(0);
-  return sequence > kLastPosition ? status::kDiskFull : status::kOk;
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? status::kOk : StatusOf(rc);
 }
 
 // --- writes --------------------------------------------------------------------
+//
+// A write begins IMMEDIATE, so that two stations never both hold a read lock
+// and wait for each other's write. Inside a bulk load it is part of the load's
+// transaction, and a failed one fails the load: the load is all or none.
+
+int16_t Storage::BeginWrite() {
+  if (bulk_) return status::kOk;
+  int16_t s = Run("BEGIN IMMEDIATE");
+  if (s != status::kOk) return s;
+  // The next position is known from the last write while no other station
+  // has written since.
+  Query q(Statement("PRAGMA data_version"));
+  if (q.Step() != SQLITE_ROW) return LastError();
+  if (q.Int(0) != dataVersion_) nextPosition_ = 0;
+  dataVersion_ = q.Int(0);
+  return status::kOk;
+}
+
+int16_t Storage::EndWrite(int16_t result) {
+  if (bulk_) {
+    if (result != status::kOk && bulkFailure_ == status::kOk) bulkFailure_ = result;
+    return result;
+  }
+  if (result == status::kOk) result = Run("COMMIT");
+  if (result != status::kOk) {
+    if (sqlite3_get_autocommit(db_) == 0) Run("ROLLBACK");
+    nextPosition_ = 0;
+  }
+  return result;
+}
+
+int16_t Storage::NextPosition(int64_t& position) {
+  if (nextPosition_ == 0) {
+    // Past every record there is and every position given before (the file
+    // keeps the mark of a deleted last record).
+    Query q(
+        Statement("SELECT max(next_sequence, coalesce((SELECT max(position) FROM record), 0) + 1)"
+                  " FROM file WHERE id = 1"));
+    if (q.Step() != SQLITE_ROW) return LastError();
+    nextPosition_ = q.Int(0);
+  }
+  position = nextPosition_;
+  return position > kLastPosition ? status::kDiskFull : status::kOk;
+}
+
+int16_t Storage::PutEntry(std::size_t key, const std::string& value, int64_t sequence,
+                          uint32_t position) {
+  Query q(Statement(
+      "INSERT INTO key_entry(key_number, value, sequence, position) VALUES (?1, ?2, ?3, ?4)"));
+  return q.Bind(1, static_cast<int64_t>(key))
+      .Bind(2, value)
+      .Bind(3, sequence)
+      .Bind(4, position)
+      .Write();
+}
+
+int16_t Storage::DropEntry(std::size_t key, const std::string& value, uint32_t position) {
+  Query q(
+      Statement("DELETE FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
+  return q.Bind(1, static_cast<int64_t>(key)).Bind(2, value).Bind(3, position).Write();
+}
 
 int16_t Storage::Insert(const std::string& record, uint32_t& position, int64_t& sequence) {
-  std::vector<std::string> values;
-  for (const KeyDef& k : def_.keys) values.push_back(EncodeKey(k, ExtractKey(k, record)));
+  int16_t s = BeginWrite();
+  if (s == status::kOk) s = InsertIn(record, position, sequence);
+  s = EndWrite(s);
+  // A failure inside a bulk load may leave the record written: look again.
+  nextPosition_ = s == status::kOk ? position + 1 : 0;
+  return s;
+}
 
-  Transaction t(db_);
-  if (int16_t s = t.Begun(); s != status::kOk) return s;
-  for (std::size_t k = 0; k < def_.keys.size(); ++k) {
-    if (def_.keys[k].duplicates) continue;
-    bool taken = false;
-    if (int16_t s = KeyExists(static_cast<int>(k), values[k], taken); s != status::kOk) return s;
-    if (taken) return status::kDuplicateKey;
-  }
-  if (int16_t s = NextSequence(sequence); s != status::kOk) return s;
-  position = static_cast<uint32_t>(sequence);
+// Duplicates of a key order by their sequence, the position of their record
+// (or the next position, for an entry that moves); an entry of a unique key
+// has sequence 0, so that a second one with its value breaks the primary key.
+int16_t Storage::InsertIn(const std::string& record, uint32_t& position, int64_t& sequence) {
+  int64_t next = 0;
+  if (int16_t s = NextPosition(next); s != status::kOk) return s;
+  position = static_cast<uint32_t>(next);
+  sequence = next;
   {
     Query q(Statement("INSERT INTO record(position, data, version) VALUES (?1, ?2, 1)"));
-    q.Bind(1, position).Bind(2, record);
-    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+    if (int rc = q.Bind(1, position).Bind(2, record).Step(); rc != SQLITE_DONE) return StatusOf(rc);
   }
+  // Every key's entry in one statement. A failure leaves the transaction to
+  // be rolled back whole (or the bulk load to fail), so no statement journal
+  // is needed to undo part of it.
+  Query q(Statement(insertEntries_.c_str()));
+  std::vector<std::string> values(def_.keys.size());
+  q.Bind(1, position);
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
-    Query q(Statement(
-        "INSERT INTO key_entry(key_number, value, sequence, position) VALUES (?1, ?2, ?3, ?4)"));
-    q.Bind(1, static_cast<int64_t>(k)).Bind(2, values[k]).Bind(3, sequence).Bind(4, position);
-    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+    const KeyDef& key = def_.keys[k];
+    values[k] = EncodeKey(key, ExtractKey(key, record));
+    q.Bind(static_cast<int>(2 * k + 2), values[k])
+        .Bind(static_cast<int>(2 * k + 3), key.duplicates ? next : 0);
   }
-  {
-    Query q(Statement("UPDATE file SET next_sequence = ?1 WHERE id = 1"));
-    q.Bind(1, sequence + 1);
-    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
-  }
-  return t.Commit();
+  if (int16_t s = q.Write(); s != status::kOk) return s;
+  return status::kOk;
 }
 
 int16_t Storage::Update(uint32_t position, int64_t version, const std::string& record,
                         std::vector<int64_t>& sequences) {
-  Transaction t(db_);
-  if (int16_t s = t.Begun(); s != status::kOk) return s;
+  int64_t moved = 0;
+  int16_t s = BeginWrite();
+  if (s == status::kOk) s = UpdateIn(position, version, record, sequences, moved);
+  s = EndWrite(s);
+  if (moved) nextPosition_ = s == status::kOk ? moved + 1 : 0;
+  return s;
+}
+
+int16_t Storage::UpdateIn(uint32_t position, int64_t version, const std::string& record,
+                          std::vector<int64_t>& sequences, int64_t& moved) {
   Stored old;
   bool any = false;
   if (int16_t s = Fetch(position, old, any); s != status::kOk) return s;
   if (!any || old.version != version) return status::kConflict;
 
   std::vector<std::string> oldValues, newValues;
-  for (std::size_t k = 0; k < def_.keys.size(); ++k) {
-    const KeyDef& keyDef = def_.keys[k];
-    oldValues.push_back(EncodeKey(keyDef, ExtractKey(keyDef, old.data)));
-    newValues.push_back(EncodeKey(keyDef, ExtractKey(keyDef, record)));
-    if (oldValues[k] == newValues[k]) continue;
-    if (!keyDef.modifiable) return status::kKeyNotModifiable;
-    if (keyDef.duplicates) continue;
-    bool taken = false;
-    if (int16_t s = KeyExists(static_cast<int>(k), newValues[k], taken); s != status::kOk) return s;
-    if (taken) return status::kDuplicateKey;
+  for (const KeyDef& key : def_.keys) {
+    oldValues.push_back(EncodeKey(key, ExtractKey(key, old.data)));
+    newValues.push_back(EncodeKey(key, ExtractKey(key, record)));
+    if (oldValues.back() != newValues.back() && !key.modifiable) return status::kKeyNotModifiable;
   }
-  int64_t sequence = 0;
-  bool moved = false;
   sequences.assign(def_.keys.size(), 0);
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
     if (oldValues[k] == newValues[k]) continue;
     // A changed key goes behind its new duplicates.
-    if (!moved) {
-      if (int16_t s = NextSequence(sequence); s != status::kOk) return s;
-      moved = true;
+    if (def_.keys[k].duplicates && !moved) {
+      if (int16_t s = NextPosition(moved); s != status::kOk) return s;
     }
-    sequences[k] = sequence;
-    Query d(
-        Statement("DELETE FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
-    d.Bind(1, static_cast<int64_t>(k)).Bind(2, oldValues[k]).Bind(3, position);
-    if (int rc = d.Step(); rc != SQLITE_DONE) return StatusOf(rc);
-    Query i(Statement(
-        "INSERT INTO key_entry(key_number, value, sequence, position) VALUES (?1, ?2, ?3, ?4)"));
-    i.Bind(1, static_cast<int64_t>(k)).Bind(2, newValues[k]).Bind(3, sequence).Bind(4, position);
-    if (int rc = i.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+    sequences[k] = def_.keys[k].duplicates ? moved : 0;
+    if (int16_t s = DropEntry(k, oldValues[k], position); s != status::kOk) return s;
+    if (int16_t s = PutEntry(k, newValues[k], sequences[k], position); s != status::kOk) return s;
   }
   {
     Query q(Statement("UPDATE record SET data = ?1, version = ?2 WHERE position = ?3"));
-    q.Bind(1, record).Bind(2, version + 1).Bind(3, position);
-    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+    if (int16_t s = q.Bind(1, record).Bind(2, version + 1).Bind(3, position).Write();
+        s != status::kOk)
+      return s;
   }
   if (moved) {
+    // The sequence taken is a position no record may take after it.
     Query q(Statement("UPDATE file SET next_sequence = ?1 WHERE id = 1"));
-    q.Bind(1, sequence + 1);
-    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+    if (int16_t s = q.Bind(1, moved + 1).Write(); s != status::kOk) return s;
   }
-  return t.Commit();
+  return status::kOk;
 }
 
 int16_t Storage::Delete(uint32_t position, int64_t version) {
-  Transaction t(db_);
-  if (int16_t s = t.Begun(); s != status::kOk) return s;
+  int16_t s = BeginWrite();
+  if (s == status::kOk) s = DeleteIn(position, version);
+  return EndWrite(s);
+}
+
+int16_t Storage::DeleteIn(uint32_t position, int64_t version) {
   Stored old;
   bool any = false;
   if (int16_t s = Fetch(position, old, any); s != status::kOk) return s;
   if (!any || old.version != version) return status::kConflict;
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
-    const KeyDef& keyDef = def_.keys[k];
-    Query d(
-        Statement("DELETE FROM key_entry WHERE key_number = ?1 AND value = ?2 AND position = ?3"));
-    d.Bind(1, static_cast<int64_t>(k))
-        .Bind(2, EncodeKey(keyDef, ExtractKey(keyDef, old.data)))
-        .Bind(3, position);
-    if (int rc = d.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+    const KeyDef& key = def_.keys[k];
+    int16_t s = DropEntry(k, EncodeKey(key, ExtractKey(key, old.data)), position);
+    if (s != status::kOk) return s;
   }
   {
     Query q(Statement("DELETE FROM record WHERE position = ?1"));
-    q.Bind(1, position);
-    if (int rc = q.Step(); rc != SQLITE_DONE) return StatusOf(rc);
+    if (int16_t s = q.Bind(1, position).Write(); s != status::kOk) return s;
   }
-  return t.Commit();
+  // Positions are never given twice: the file keeps the mark of its last one
+  // when that record goes.
+  Query q(Statement("UPDATE file SET next_sequence = ?1 WHERE id = 1 AND next_sequence < ?1"));
+  return q.Bind(1, static_cast<int64_t>(position) + 1).Write();
 }
 
 int16_t Storage::WriteOwner(const std::string& owner, int accessMode) {

@@ -97,7 +97,9 @@ class Storage {
   // The status of the last failure of the database.
   int16_t LastError() const;
 
-  // Writes, each whole or not at all. record is of the record length.
+  // Writes, each whole or not at all. record is of the record length. A key
+  // changed by an update is checked for modifiable (10) before any for
+  // duplicates (5).
   int16_t Insert(const std::string& record, uint32_t& position, int64_t& sequence);
   // Replaces the record at position when it is still at version (else 80).
   // sequences: for each key whose value changed, the sequence of its new entry.
@@ -109,7 +111,9 @@ class Storage {
 
   // A bulk load (the tool's): the writes between the two calls are one
   // transaction, kept whole by EndBulk(true) and dropped by EndBulk(false) or
-  // the close. The file stays locked for other stations meanwhile.
+  // the close. The file stays locked for other stations meanwhile. A write
+  // that fails in it fails the whole load: EndBulk(true) then drops it and
+  // returns that write's status.
   int16_t BeginBulk();
   int16_t EndBulk(bool commit);
 
@@ -117,15 +121,31 @@ class Storage {
   Storage() = default;
   sqlite3_stmt* Statement(const char* sql);
   std::string Fitted(std::string data) const;
-  int16_t KeyExists(int keyNumber, const std::string& value, bool& any);
-  int16_t NextSequence(int64_t& sequence);
+  int16_t Run(const char* sql);
+  int16_t BeginWrite();
+  // Commits (or, when result is a failure, rolls back) a write; returns its status.
+  int16_t EndWrite(int16_t result);
+  int16_t NextPosition(int64_t& position);
+  int16_t PutEntry(std::size_t key, const std::string& value, int64_t sequence, uint32_t position);
+  int16_t DropEntry(std::size_t key, const std::string& value, uint32_t position);
+  int16_t InsertIn(const std::string& record, uint32_t& position, int64_t& sequence);
+  int16_t UpdateIn(uint32_t position, int64_t version, const std::string& record,
+                   std::vector<int64_t>& sequences, int64_t& moved);
+  int16_t DeleteIn(uint32_t position, int64_t version);
 
   sqlite3* db_ = nullptr;
   std::map<const char*, sqlite3_stmt*> statements_;
   FileDef def_;
+  std::string insertEntries_;  // the statement that enters a record's keys
   bool readOnly_ = false;
   bool hasOwner_ = false;
   int accessMode_ = 0;
+  bool bulk_ = false;
+  int16_t bulkFailure_ = 0;  // the first write that failed in the bulk load
+  // The position of the next insert, 0 while unknown; good while the file's
+  // data version (other stations' commits) stays as it was.
+  int64_t nextPosition_ = 0;
+  int64_t dataVersion_ = -1;
 };
 
 }  // namespace plat::recman
