@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "platform/recman/status.h"
 #include "platform/recman/textform.h"
@@ -91,12 +92,12 @@ int16_t File::Dispatch(int operation, bool lock, std::string& key, int keyNumber
   }
 }
 
-void File::BecomeCurrent(uint32_t position, int64_t version, const std::string& data) {
+void File::BecomeCurrent(uint32_t position, int64_t version, std::string data) {
   current_ = true;
   edge_ = Edge::kNone;
   record_ = position;
   version_ = version;
-  data_ = data;
+  data_ = std::move(data);
   physical_ = true;
   physicalPosition_ = position;
 }
@@ -160,7 +161,6 @@ int16_t File::ReadByKey(Seek seek, bool lock, std::string& key, int keyNumber, s
   bool any = false;
   int16_t s = store_->Find(seek, keyNumber, value, sequence, found, any);
   if (s != status::kOk) return s;
-  if (any && seek == Seek::kEqual && found.value != value) any = false;
   if (!any) {
     // A failed read leaves nothing to update; along the key, the place stays
     // for a read in the other direction.
@@ -175,13 +175,13 @@ int16_t File::ReadByKey(Seek seek, bool lock, std::string& key, int keyNumber, s
     s = LockFound(found);
     if (s != status::kOk) return s;
   }
-  BecomeCurrent(found.position, found.version, found.data);
-  onKey_ = true;
-  keyNumber_ = keyNumber;
-  value_ = found.value;
-  sequence_ = found.sequence;
   PutRecord(data, found.data);
   PutText(key, ExtractKey(keyDef, found.data));
+  BecomeCurrent(found.position, found.version, std::move(found.data));
+  onKey_ = true;
+  keyNumber_ = keyNumber;
+  value_ = std::move(found.value);
+  sequence_ = found.sequence;
   return status::kOk;
 }
 
@@ -201,9 +201,9 @@ int16_t File::Step(int operation, bool lock, std::string& data) {
     int16_t s = LockFound(found);
     if (s != status::kOk) return s;
   }
-  BecomeCurrent(found.position, found.version, found.data);
-  onKey_ = false;
   PutRecord(data, found.data);
+  BecomeCurrent(found.position, found.version, std::move(found.data));
+  onKey_ = false;
   return status::kOk;
 }
 
@@ -232,13 +232,13 @@ int16_t File::GetDirect(bool lock, std::string& key, int keyNumber, std::string&
   int64_t sequence = 0;
   s = store_->SequenceOf(keyNumber, value, found.position, sequence, any);
   if (s != status::kOk) return s;
-  BecomeCurrent(found.position, found.version, found.data);
-  onKey_ = any;
-  keyNumber_ = keyNumber;
-  value_ = value;
-  sequence_ = sequence;
   PutRecord(data, found.data);
   PutText(key, ExtractKey(keyDef, found.data));
+  BecomeCurrent(found.position, found.version, std::move(found.data));
+  onKey_ = any;
+  keyNumber_ = keyNumber;
+  value_ = std::move(value);
+  sequence_ = sequence;
   return status::kOk;
 }
 
@@ -248,16 +248,16 @@ int16_t File::Insert(std::string& key, int keyNumber, std::string& data) {
   if (!ValidKey(keyNumber)) return status::kInvalidKeyNumber;
   std::string record = data.substr(0, Definition().recordLength);
   uint32_t position = 0;
-  int64_t sequence = 0;
-  if (int16_t s = store_->Insert(record, position, sequence); s != status::kOk) return s;
+  std::vector<std::string> values;
+  std::vector<int64_t> sequences;
+  if (int16_t s = store_->Insert(record, position, values, sequences); s != status::kOk) return s;
 
-  const KeyDef& keyDef = Definition().keys[keyNumber];
-  BecomeCurrent(position, 1, record);
+  PutText(key, ExtractKey(Definition().keys[keyNumber], record));
+  BecomeCurrent(position, 1, std::move(record));
   onKey_ = true;
   keyNumber_ = keyNumber;
-  value_ = EncodeKey(keyDef, ExtractKey(keyDef, record));
-  sequence_ = sequence;
-  PutText(key, ExtractKey(keyDef, record));
+  value_ = std::move(values[keyNumber]);
+  sequence_ = sequences[keyNumber];
   return status::kOk;
 }
 

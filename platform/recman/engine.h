@@ -62,7 +62,7 @@ class File {
   // The logical position on keyNumber, taken from the current record when the
   // last read went along another key or in physical order.
   int16_t PositionOnKey(int keyNumber);
-  void BecomeCurrent(uint32_t position, int64_t version, const std::string& data);
+  void BecomeCurrent(uint32_t position, int64_t version, std::string data);
   void ForgetCurrent() { current_ = false; }
   void PutRecord(std::string& data, const std::string& record) const;
   bool ValidKey(int keyNumber) const {

@@ -57,8 +57,8 @@ std::string LastComponent(const std::string& dosPath) {
 int InjectedStatus(int operation, const std::string& dosName) {
   Service& s = State();
   const char* value = std::getenv(kFaultVariable);
-  std::string setting = value ? value : "";
-  if (!s.faultsRead || setting != s.faultSetting) {
+  if (!s.faultsRead || s.faultSetting != (value ? value : "")) {
+    std::string setting = value ? value : "";
     s.faultsRead = true;
     s.faultSetting = setting;
     s.faultError = CheckFaultSetting(setting);
@@ -119,8 +119,9 @@ int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data,
   }
   if (!ValidFileNumber(fileNumber)) return status::kBadFileNumber;
   OpenFile& slot = State().files[static_cast<std::size_t>(fileNumber)];
-  std::string name = operation == op::kOpen ? LastComponent(UpToNul(key)) : slot.dosName;
-  if (int injected = InjectedStatus(operation, name); injected >= 0)
+  std::string opened = operation == op::kOpen ? LastComponent(UpToNul(key)) : "";
+  if (int injected = InjectedStatus(operation, operation == op::kOpen ? opened : slot.dosName);
+      injected >= 0)
     return static_cast<int16_t>(injected);
   if (operation == op::kOpen) return OpenOn(slot, key, keyNumber, data);
   if (!slot.file) return status::kFileNotOpen;

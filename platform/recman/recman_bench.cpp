@@ -109,6 +109,12 @@ class RawDb {
   std::vector<sqlite3_stmt*> statements_;
 };
 
+// The record a raw read found, into the program's buffer.
+void TakeRecord(sqlite3_stmt* s, int column, std::string& data) {
+  data.replace(0, kRecordLength, static_cast<const char*>(sqlite3_column_blob(s, column)),
+               kRecordLength);
+}
+
 constexpr const char* kRawInsert = "INSERT INTO rec(k, name, data) VALUES (?1, ?2, ?3)";
 
 struct Files {
@@ -213,8 +219,7 @@ void BM_GetEqual(benchmark::State& state) {
           std::string k = RawKey(2 * (random() % kRecords));
           sqlite3_bind_blob(s, 1, k.data(), 4, SQLITE_STATIC);
           if (sqlite3_step(s) != SQLITE_ROW) state.SkipWithError("not found");
-          data.replace(0, kRecordLength, static_cast<const char*>(sqlite3_column_blob(s, 0)),
-                       kRecordLength);
+          TakeRecord(s, 0, data);
           sqlite3_reset(s);
         }
         return Since(start);
@@ -250,8 +255,7 @@ void BM_ScanNext(benchmark::State& state) {
           }
           last.assign(static_cast<const char*>(sqlite3_column_blob(s, 0)), kNameLength);
           k.assign(static_cast<const char*>(sqlite3_column_blob(s, 1)), 4);
-          data.replace(0, kRecordLength, static_cast<const char*>(sqlite3_column_blob(s, 2)),
-                       kRecordLength);
+          TakeRecord(s, 2, data);
           sqlite3_reset(s);
         }
         return Since(start);
@@ -312,8 +316,7 @@ void BM_Update(benchmark::State& state) {
           sqlite3_bind_blob(read, 1, k.data(), 4, SQLITE_STATIC);
           if (sqlite3_step(read) != SQLITE_ROW) state.SkipWithError("not found");
           int64_t row = sqlite3_column_int64(read, 0);
-          data.replace(0, kRecordLength, static_cast<const char*>(sqlite3_column_blob(read, 1)),
-                       kRecordLength);
+          TakeRecord(read, 1, data);
           sqlite3_reset(read);
           data = Record(id, static_cast<char>('a' + random() % 26));
           sqlite3_bind_blob(write, 1, data.data(), kRecordLength, SQLITE_STATIC);

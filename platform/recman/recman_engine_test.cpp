@@ -224,6 +224,27 @@ TEST_F(EngineTest, WritesAndTheirStatuses) {
   EXPECT_EQ(Do(op::kGetEqual, 1, "NINER"), status::kKeyNotFound);
 }
 
+// An insert places the logical position on the new entry of the key given,
+// unique or with duplicates: the reads along the key go on from there.
+TEST_F(EngineTest, AnInsertIsTheLogicalPosition) {
+  Fill();
+  struct Case {
+    int id;
+    const char* name;
+    int keyNumber, operation, expected;
+  };
+  for (const Case& c : std::vector<Case>{{5, "BRAVO", 0, op::kGetPrevious, 3},
+                                         {6, "BRAVO", 0, op::kGetNext, 7},
+                                         {8, "ALPHA", 1, op::kGetPrevious, 0},
+                                         {9, "BRAVO", 1, op::kGetNext, 3},
+                                         {10, "BRAVO", 1, op::kGetPrevious, 9}}) {
+    data_ = Record(c.id, c.name);
+    ASSERT_EQ(Do(op::kInsert, c.keyNumber), status::kOk) << c.id;
+    ASSERT_EQ(Do(c.operation, c.keyNumber), status::kOk) << c.id;
+    EXPECT_EQ(Id(), c.expected) << c.id;
+  }
+}
+
 TEST_F(EngineTest, DeleteKeepsTheLogicalPosition) {
   Fill();
   // Locked reads and deletes, as a definition is removed from a dictionary.

@@ -52,7 +52,7 @@ struct SeekQuery {
   int binds;
 };
 constexpr SeekQuery kSeekQueries[] = {
-    {KST_FIND_ON_KEY " AND e.value >= ?2" KST_UP, 1},                       // equal
+    {KST_FIND_ON_KEY " AND e.value = ?2" KST_UP, 1},                        // equal
     {KST_FIND_ON_KEY " AND (e.value, e.sequence) > (?2, ?3)" KST_UP, 2},    // next
     {KST_FIND_ON_KEY " AND (e.value, e.sequence) < (?2, ?3)" KST_DOWN, 2},  // previous
     {KST_FIND_ON_KEY " AND e.value > ?2" KST_UP, 1},                        // greater
@@ -152,7 +152,8 @@ class Connection {
   }
   int Open(const std::string& path, int flags) {
     Close();
-    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    // A connection serves one thread: SQLite need not lock it against others.
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) sqlite3_busy_handler(db_, BusyWait, nullptr);
     return rc;
   }
@@ -344,6 +345,11 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
   if (PragmaValue(c.Get(), "PRAGMA user_version", rc) != kFormatVersion || rc != SQLITE_OK)
     return rc == SQLITE_OK ? status::kNotRecordManagerFile : StatusOf(rc);
   if (int16_t s = CheckSchema(c.Get()); s != status::kOk) return s;
+  // The pages read stay cached between requests while no other station
+  // writes (SQLite checks the file's change counter as each read begins): a
+  // cache of 8 MiB at most, allocated as pages are read, holds the files of the
+  // suite whole.
+  sqlite3_exec(c.Get(), "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
 
   std::unique_ptr<Storage> f(new Storage());
   f->db_ = c.Release();
@@ -581,9 +587,10 @@ int16_t Storage::DropEntry(std::size_t key, const std::string& value, uint32_t p
   return q.Bind(1, static_cast<int64_t>(key)).Bind(2, value).Bind(3, position).Write();
 }
 
-int16_t Storage::Insert(const std::string& record, uint32_t& position, int64_t& sequence) {
+int16_t Storage::Insert(const std::string& record, uint32_t& position,
+                        std::vector<std::string>& values, std::vector<int64_t>& sequences) {
   int16_t s = BeginWrite();
-  if (s == status::kOk) s = InsertIn(record, position, sequence);
+  if (s == status::kOk) s = InsertIn(record, position, values, sequences);
   s = EndWrite(s);
   // A failure inside a bulk load may leave the record written: look again.
   nextPosition_ = s == status::kOk ? position + 1 : 0;
@@ -593,11 +600,11 @@ int16_t Storage::Insert(const std::string& record, uint32_t& position, int64_t& 
 // Duplicates of a key order by their sequence, the position of their record
 // (or the next position, for an entry that moves); an entry of a unique key
 // has sequence 0, so that a second one with its value breaks the primary key.
-int16_t Storage::InsertIn(const std::string& record, uint32_t& position, int64_t& sequence) {
+int16_t Storage::InsertIn(const std::string& record, uint32_t& position,
+                          std::vector<std::string>& values, std::vector<int64_t>& sequences) {
   int64_t next = 0;
   if (int16_t s = NextPosition(next); s != status::kOk) return s;
   position = static_cast<uint32_t>(next);
-  sequence = next;
   {
     Query q(Statement("INSERT INTO record(position, data, version) VALUES (?1, ?2, 1)"));
     if (int rc = q.Bind(1, position).Bind(2, record).Step(); rc != SQLITE_DONE) return StatusOf(rc);
@@ -606,16 +613,16 @@ int16_t Storage::InsertIn(const std::string& record, uint32_t& position, int64_t
   // be rolled back whole (or the bulk load to fail), so no statement journal
   // is needed to undo part of it.
   Query q(Statement(insertEntries_.c_str()));
-  std::vector<std::string> values(def_.keys.size());
+  values.resize(def_.keys.size());
+  sequences.resize(def_.keys.size());
   q.Bind(1, position);
   for (std::size_t k = 0; k < def_.keys.size(); ++k) {
     const KeyDef& key = def_.keys[k];
     values[k] = EncodeKey(key, ExtractKey(key, record));
-    q.Bind(static_cast<int>(2 * k + 2), values[k])
-        .Bind(static_cast<int>(2 * k + 3), key.duplicates ? next : 0);
+    sequences[k] = key.duplicates ? next : 0;
+    q.Bind(static_cast<int>(2 * k + 2), values[k]).Bind(static_cast<int>(2 * k + 3), sequences[k]);
   }
-  if (int16_t s = q.Write(); s != status::kOk) return s;
-  return status::kOk;
+  return q.Write();
 }
 
 int16_t Storage::Update(uint32_t position, int64_t version, const std::string& record,

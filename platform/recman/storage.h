@@ -38,7 +38,7 @@ int16_t ResetOwner(const std::string& hostPath, const std::string& owner, int ac
 
 // Where a read along a key goes from the value (and sequence) it is given.
 enum class Seek {
-  kEqual,  // the first entry at or after the value; the caller checks equality
+  kEqual,  // the first entry of the value
   kNext,
   kPrevious,
   kGreater,
@@ -100,7 +100,9 @@ class Storage {
   // Writes, each whole or not at all. record is of the record length. A key
   // changed by an update is checked for modifiable (10) before any for
   // duplicates (5).
-  int16_t Insert(const std::string& record, uint32_t& position, int64_t& sequence);
+  // values and sequences: those of each key's new entry.
+  int16_t Insert(const std::string& record, uint32_t& position, std::vector<std::string>& values,
+                 std::vector<int64_t>& sequences);
   // Replaces the record at position when it is still at version (else 80).
   // sequences: for each key whose value changed, the sequence of its new entry.
   int16_t Update(uint32_t position, int64_t version, const std::string& record,
@@ -128,7 +130,8 @@ class Storage {
   int16_t NextPosition(int64_t& position);
   int16_t PutEntry(std::size_t key, const std::string& value, int64_t sequence, uint32_t position);
   int16_t DropEntry(std::size_t key, const std::string& value, uint32_t position);
-  int16_t InsertIn(const std::string& record, uint32_t& position, int64_t& sequence);
+  int16_t InsertIn(const std::string& record, uint32_t& position, std::vector<std::string>& values,
+                   std::vector<int64_t>& sequences);
   int16_t UpdateIn(uint32_t position, int64_t version, const std::string& record,
                    std::vector<int64_t>& sequences, int64_t& moved);
   int16_t DeleteIn(uint32_t position, int64_t version);
