@@ -132,10 +132,16 @@ class Query {
 int BusyWait(void*, int count) {
   using Clock = std::chrono::steady_clock;
   thread_local Clock::time_point start;
-  thread_local std::minstd_rand random(
-      static_cast<unsigned>(getpid()) ^
-      static_cast<unsigned>(Clock::now().time_since_epoch().count()));
-  if (count == 0) start = Clock::now();
+  thread_local pid_t seeded = 0;
+  thread_local std::minstd_rand random;
+  if (count == 0) {
+    start = Clock::now();
+    if (seeded != getpid()) {  // a forked station draws its own delays
+      seeded = getpid();
+      random.seed(static_cast<unsigned>(seeded) ^
+                  static_cast<unsigned>(start.time_since_epoch().count()));
+    }
+  }
   if (Clock::now() - start >= kBusyLimit) return 0;
   std::this_thread::sleep_for(std::chrono::microseconds(50 + random() % 450));
   return 1;
