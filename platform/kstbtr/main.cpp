@@ -21,6 +21,8 @@ constexpr const char* kHelp =
     "\n"
     "Usage:\n"
     "  KSTBTR create FILE --record-length N --key KEY [--key KEY]... [--replace]\n"
+    "                              (--replace: made anew where it exists, unless a\n"
+    "                              workstation has it open)\n"
     "  KSTBTR stat FILE\n"
     "  KSTBTR dump FILE            records to standard output, in physical order\n"
     "  KSTBTR load FILE            records from standard input, added to the file\n"

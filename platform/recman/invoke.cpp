@@ -12,6 +12,7 @@
 #include "platform/recman/faults.h"
 #include "platform/recman/recman.h"
 #include "platform/recman/status.h"
+#include "platform/recman/textform.h"
 
 namespace plat::recman {
 namespace {
@@ -47,14 +48,6 @@ bool ValidFileNumber(int n) {
   return (n >= 1 && n <= 40) || n == kHighestFileNumber;
 }
 
-// A text as the programs end it: at its NUL, or else without trailing blanks.
-std::string UpToNul(const std::string& text) {
-  std::size_t nul = text.find('\0');
-  if (nul != std::string::npos) return text.substr(0, nul);
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
-
 std::string LastComponent(const std::string& dosPath) {
   std::size_t at = dosPath.find_last_of("\\:");
   return at == std::string::npos ? dosPath : dosPath.substr(at + 1);
@@ -64,8 +57,8 @@ std::string LastComponent(const std::string& dosPath) {
 int InjectedStatus(int operation, const std::string& dosName) {
   Service& s = State();
   const char* value = std::getenv(kFaultVariable);
-  std::string setting = value ? value : "";
-  if (!s.faultsRead || setting != s.faultSetting) {
+  if (!s.faultsRead || s.faultSetting != (value ? value : "")) {
+    std::string setting = value ? value : "";
     s.faultsRead = true;
     s.faultSetting = setting;
     s.faultError = CheckFaultSetting(setting);
@@ -76,11 +69,6 @@ int InjectedStatus(int operation, const std::string& dosName) {
   }
   if (!s.faultError.empty()) return status::kInactive;
   return s.faults.Empty() ? -1 : s.faults.Check(operation, dosName);
-}
-
-void PutText(std::string& key, const std::string& text) {
-  if (key.size() < text.size()) key.resize(text.size(), ' ');
-  key.replace(0, text.size(), text);
 }
 
 int16_t SetDirectory(const std::string& key) {
@@ -133,8 +121,9 @@ int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data,
   }
   if (!ValidFileNumber(fileNumber)) return status::kBadFileNumber;
   OpenFile& slot = State().files[static_cast<std::size_t>(fileNumber)];
-  std::string name = operation == op::kOpen ? LastComponent(UpToNul(key)) : slot.dosName;
-  if (int injected = InjectedStatus(operation, name); injected >= 0)
+  std::string opened = operation == op::kOpen ? LastComponent(UpToNul(key)) : "";
+  if (int injected = InjectedStatus(operation, operation == op::kOpen ? opened : slot.dosName);
+      injected >= 0)
     return static_cast<int16_t>(injected);
   if (operation == op::kOpen) return OpenOn(slot, key, keyNumber, data);
   if (!slot.file) return status::kFileNotOpen;

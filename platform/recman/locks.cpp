@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/recman/status.h"
+
 namespace plat::recman {
 namespace {
 
@@ -37,6 +39,18 @@ bool SameFile(int fd, const std::string& path) {
          held.st_ino == named.st_ino;
 }
 
+// Gives a companion the permissions and owner of its data file, as SQLite
+// does for its journal: made under this process's umask and user, it would
+// shut out the stations of other users.
+void MatchDataFile(int fd, const struct stat& data) {
+  struct stat held {};
+  if (fstat(fd, &held) != 0) return;
+  if (geteuid() == 0 && (held.st_uid != data.st_uid || held.st_gid != data.st_gid))
+    if (fchown(fd, data.st_uid, data.st_gid) != 0) return;
+  mode_t mode = data.st_mode & 0666;
+  if ((held.st_mode & 07777) != mode) fchmod(fd, mode);  // fails unless ours: then it is as made
+}
+
 }  // namespace
 
 std::string RecordLock::CompanionPath(const std::string& hostPath) {
@@ -55,13 +69,16 @@ void RecordLock::DropStale(const std::string& hostPath) {
   close(fd);
 }
 
-bool RecordLock::Lock(const std::string& hostPath, uint32_t position) {
-  if (held_ && position_ == position) return true;
+int16_t RecordLock::Lock(const std::string& hostPath, uint32_t position) {
+  if (held_ && position_ == position) return status::kOk;
   Unlock();
   companion_ = CompanionPath(hostPath);
+  struct stat data {};
+  if (stat(hostPath.c_str(), &data) != 0) return status::kFileLocked;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    int fd = open(companion_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return true;
+    int fd = open(companion_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, data.st_mode & 0666);
+    if (fd < 0) return status::kFileLocked;
+    MatchDataFile(fd, data);
     struct flock lock = Range(F_WRLCK, position);
     if (!Request(fd, F_OFD_SETLK, lock)) {
       // Refused by a removal under way (a whole-file lock): try again.
@@ -69,17 +86,17 @@ bool RecordLock::Lock(const std::string& hostPath, uint32_t position) {
       bool removal = Request(fd, F_OFD_GETLK, probe) && probe.l_type != F_UNLCK && probe.l_len == 0;
       close(fd);
       if (removal) continue;
-      return false;
+      return status::kRecordLocked;
     }
     if (SameFile(fd, companion_)) {
       fd_ = fd;
       held_ = true;
       position_ = position;
-      return true;
+      return status::kOk;
     }
     close(fd);
   }
-  return false;
+  return status::kRecordLocked;
 }
 
 void RecordLock::Unlock() {
@@ -99,7 +116,7 @@ bool RecordLock::LockedByOther(const std::string& hostPath, uint32_t position) c
   std::string companion = CompanionPath(hostPath);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     int fd = open(companion.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;  // no companion: nobody holds a lock
+    if (fd < 0) return errno != ENOENT;  // no companion: nobody holds a lock
     struct flock probe = Range(F_RDLCK, position);
     bool asked = Request(fd, F_OFD_GETLK, probe);
     bool same = SameFile(fd, companion);

@@ -1,7 +1,9 @@
 // Single-record locks that other processes see and that vanish with the
 // process: open-file-description locks on a companion file beside the data
 // file, one byte per record position. The companion lives only while someone
-// holds a lock, so a directory without locks holds no trace of them.
+// holds a lock, so a directory without locks holds no trace of them. It takes
+// the data file's mode and owner, so that every station that may write the
+// data file may lock in it, whichever user runs it.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +26,13 @@ class RecordLock {
   // that died holding a lock.
   static void DropStale(const std::string& hostPath);
 
-  // Takes the lock of position, giving up the one held before; false when
-  // another holder has it. Where no companion can be made (a directory
-  // nobody may write) there is nothing to lock against and it succeeds.
-  bool Lock(const std::string& hostPath, uint32_t position);
+  // Takes the lock of position, giving up the one held before. Returns 0, 84
+  // when another holder has it, or 85 when no lock can be taken in the file
+  // (the companion cannot be made or written).
+  int16_t Lock(const std::string& hostPath, uint32_t position);
   void Unlock();
-  // True when someone other than this holder locks position.
+  // True when someone other than this holder locks position, or when that
+  // cannot be told.
   bool LockedByOther(const std::string& hostPath, uint32_t position) const;
 
  private:

@@ -1,106 +1,18 @@
-// The engine on host paths: every operation and status of one file.
+// The engine on host paths: the position block over one file.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <unistd.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/recman/engine.h"
-#include "platform/recman/keys.h"
-#include "platform/recman/status.h"
+#include "platform/recman/recman_fixture.h"
 
 namespace plat::recman {
 namespace {
 
+using namespace plat::recman::fixture;
 namespace fs = std::filesystem;
 
-std::string Int16(int v) {
-  std::string b(2, '\0');
-  b[0] = static_cast<char>(v & 0xFF);
-  b[1] = static_cast<char>((v >> 8) & 0xFF);
-  return b;
-}
-
-KeyDef Key(const std::string& notation) {
-  KeyDef k;
-  EXPECT_EQ(ParseKey(notation, k), "");
-  return k;
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "recman-XXXXXX").string();
-    dir_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  fs::path Dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
-// A file of 12-byte records: bytes 1-2 a signed id (key 0, unique), bytes 3-10
-// a name (key 1, duplicates, modifiable), byte 11-12 free.
-class EngineTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FileDef def;
-    def.recordLength = 12;
-    def.keys = {Key("1:2:int"), Key("3:8:string:dup:mod")};
-    std::string error;
-    ASSERT_EQ(CreateFile(path_, def, false, error), status::kOk) << error;
-    ASSERT_EQ(File::Open(path_, 0, "", file_), status::kOk);
-  }
-  static std::string Record(int id, const std::string& name, const std::string& tail = "  ") {
-    std::string r = Int16(id) + name;
-    r.resize(10, ' ');
-    return r + tail;
-  }
-  int16_t Do(File& f, int operation, int keyNumber = 0, const std::string& keyIn = "") {
-    key_ = keyIn;
-    key_.resize(30, ' ');
-    return f.Request(operation, key_, keyNumber, data_);
-  }
-  int16_t Do(int operation, int keyNumber = 0, const std::string& keyIn = "") {
-    return Do(*file_, operation, keyNumber, keyIn);
-  }
-  int16_t Insert(File& f, const std::string& record) {
-    data_ = record;
-    return Do(f, op::kInsert);
-  }
-  int16_t Insert(const std::string& record) { return Insert(*file_, record); }
-  int Id() const {
-    return static_cast<int16_t>(static_cast<uint8_t>(data_[0]) |
-                                (static_cast<uint8_t>(data_[1]) << 8));
-  }
-  // Ids along a key, from the first record on.
-  std::vector<int> Walk(int keyNumber) {
-    std::vector<int> ids;
-    for (int16_t s = Do(op::kGetFirst, keyNumber); s == status::kOk;
-         s = Do(op::kGetNext, keyNumber))
-      ids.push_back(Id());
-    return ids;
-  }
-  void Fill() {
-    for (auto [id, name] : std::vector<std::pair<int, std::string>>{
-             {3, "CHARLIE"}, {-1, "ALPHA"}, {7, "BRAVO"}, {0, "ALPHA"}, {300, "ZULU"}})
-      ASSERT_EQ(Insert(Record(id, name)), status::kOk);
-  }
-
-  TempDir dir_;
-  std::string path_ = dir_.Path("TEST");
-  std::unique_ptr<File> file_;
-  std::string key_;
-  std::string data_ = std::string(12, ' ');
-};
+class EngineTest : public RecordFileTest {};
 
 TEST(KeyEncodingTest, OrdersAsTheRecordManager) {
   struct Case {
@@ -312,6 +224,27 @@ TEST_F(EngineTest, WritesAndTheirStatuses) {
   EXPECT_EQ(Do(op::kGetEqual, 1, "NINER"), status::kKeyNotFound);
 }
 
+// An insert places the logical position on the new entry of the key given,
+// unique or with duplicates: the reads along the key go on from there.
+TEST_F(EngineTest, AnInsertIsTheLogicalPosition) {
+  Fill();
+  struct Case {
+    int id;
+    const char* name;
+    int keyNumber, operation, expected;
+  };
+  for (const Case& c : std::vector<Case>{{5, "BRAVO", 0, op::kGetPrevious, 3},
+                                         {6, "BRAVO", 0, op::kGetNext, 7},
+                                         {8, "ALPHA", 1, op::kGetPrevious, 0},
+                                         {9, "BRAVO", 1, op::kGetNext, 3},
+                                         {10, "BRAVO", 1, op::kGetPrevious, 9}}) {
+    data_ = Record(c.id, c.name);
+    ASSERT_EQ(Do(op::kInsert, c.keyNumber), status::kOk) << c.id;
+    ASSERT_EQ(Do(c.operation, c.keyNumber), status::kOk) << c.id;
+    EXPECT_EQ(Id(), c.expected) << c.id;
+  }
+}
+
 TEST_F(EngineTest, DeleteKeepsTheLogicalPosition) {
   Fill();
   // Locked reads and deletes, as a definition is removed from a dictionary.
@@ -363,137 +296,6 @@ TEST_F(EngineTest, PositionsAndPhysicalOrder) {
   EXPECT_EQ(Id(), 300);
 }
 
-TEST_F(EngineTest, StepReadsAFileWhoseKeysAreGone) {
-  Fill();
-  file_.reset();
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "DROP TABLE key_entry", nullptr, nullptr, nullptr), SQLITE_OK);
-  sqlite3_close(db);
-  ASSERT_EQ(File::Open(path_, -2, "", file_), status::kOk);
-  EXPECT_EQ(Do(op::kGetFirst), status::kIoError);
-  std::vector<int> saved;
-  for (int16_t s = Do(op::kStepNext); s == status::kOk; s = Do(op::kStepNext))
-    saved.push_back(Id());
-  EXPECT_EQ(saved, (std::vector<int>{3, -1, 7, 0, 300}));
-}
-
-TEST_F(EngineTest, StatGivesLengthCountAndKeys) {
-  Fill();
-  data_ = std::string(400, ' ');
-  key_ = std::string(64, ' ');
-  ASSERT_EQ(file_->Request(op::kStat, key_, 0, data_), status::kOk);
-  auto word = [&](std::size_t at) {
-    return static_cast<uint8_t>(data_[at]) | (static_cast<uint8_t>(data_[at + 1]) << 8);
-  };
-  EXPECT_EQ(data_.size(), 400u);
-  EXPECT_EQ(word(0), 12);
-  EXPECT_EQ(word(4), 2);                          // keys
-  EXPECT_EQ(word(6) | (word(8) << 16), 5);        // records
-  EXPECT_EQ(word(16), 1);                         // key 0: position 1
-  EXPECT_EQ(word(18), 2);                         //        length 2
-  EXPECT_EQ(static_cast<uint8_t>(data_[26]), 1);  //        signed
-  EXPECT_EQ(word(32), 3);                         // key 1: position 3
-  EXPECT_EQ(word(34), 8);
-  EXPECT_EQ(word(36) & 3, 3);  // duplicates, modifiable
-  data_ = std::string(40, ' ');
-  EXPECT_EQ(file_->Request(op::kStat, key_, 0, data_), status::kDataBufferTooShort);
-}
-
-TEST_F(EngineTest, StatOfTheMostSegmentsFitsTheProgramsBuffer) {
-  // 24 one-byte segments spread over keys fill the 400 bytes exactly; a 25th
-  // would make every open of the frame fail on its stat.
-  std::string notation;
-  for (int i = 1; i <= 12; ++i) notation += (i > 1 ? "+" : "") + std::to_string(i) + ":1:string";
-  FileDef def;
-  def.recordLength = 30;
-  def.keys = {Key(notation), Key(notation + ":dup")};
-  std::string error, path = dir_.Path("WIDE");
-  ASSERT_EQ(CreateFile(path, def, false, error), status::kOk) << error;
-  std::unique_ptr<File> f;
-  ASSERT_EQ(File::Open(path, 0, "", f), status::kOk);
-  data_ = std::string(400, ' ');
-  key_ = std::string(64, ' ');
-  ASSERT_EQ(f->Request(op::kStat, key_, 0, data_), status::kOk);
-  EXPECT_EQ(data_.size(), 400u);
-  EXPECT_EQ(static_cast<uint8_t>(data_[384]), 12);  // the last segment's position
-  def.keys.push_back(Key("13:1:string"));
-  EXPECT_NE(CheckDefinition(def), "");
-  EXPECT_EQ(CreateFile(dir_.Path("WIDER"), def, false, error), status::kInvalidOperation);
-}
-
-TEST_F(EngineTest, ReadOnlyOpenRefusesWrites) {
-  Fill();
-  std::unique_ptr<File> reader;
-  ASSERT_EQ(File::Open(path_, -2, "", reader), status::kOk);
-  EXPECT_EQ(Insert(*reader, Record(50, "X")), status::kAccessDenied);
-  EXPECT_EQ(Do(*reader, op::kUpdate), status::kAccessDenied);  // 46 before 8
-  ASSERT_EQ(Do(*reader, op::kGetFirst), status::kOk);
-  EXPECT_EQ(Do(*reader, op::kDelete), status::kAccessDenied);
-  EXPECT_EQ(File::Open(path_, 7, "", reader), status::kInvalidOperation);
-}
-
-TEST_F(EngineTest, OwnerNameWithAccessMode3) {
-  Fill();
-  const std::string owner = std::string("Secret\rPass");  // 11 bytes, with a CR
-  key_ = owner + '\0';
-  data_ = owner + std::string(1, '\0') + std::string(20, ' ');
-  ASSERT_EQ(file_->Request(op::kSetOwner, key_, 3, data_), status::kOk);
-  EXPECT_EQ(file_->Request(op::kSetOwner, key_, 3, data_), status::kOwnerError);
-  file_.reset();
-
-  std::ifstream in(path_, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(bytes.find("Secret"), std::string::npos);  // only a salted digest is kept
-
-  struct Case {
-    std::string given;
-    bool writable;
-  };
-  for (const Case& c : std::vector<Case>{{owner, true},
-                                         {"", false},
-                                         {"Secret", false},
-                                         {"secret\rPass", false},
-                                         {owner + "X", false}}) {
-    std::unique_ptr<File> f;
-    ASSERT_EQ(File::Open(path_, 0, c.given, f), status::kOk) << c.given;
-    data_ = std::string(12, ' ');
-    EXPECT_EQ(Do(*f, op::kUpdate), c.writable ? status::kNoCurrentRecord : status::kAccessDenied);
-    ASSERT_EQ(Do(*f, op::kGetFirst), status::kOk);
-    EXPECT_EQ(Do(*f, op::kUpdate), c.writable ? status::kOk : status::kAccessDenied) << c.given;
-    EXPECT_EQ(Do(*f, op::kClearOwner), c.writable ? status::kOk : status::kAccessDenied);
-    if (c.writable) {
-      key_ = owner + '\0';
-      data_ = owner + '\0';
-      data_.resize(12, ' ');
-      ASSERT_EQ(f->Request(op::kSetOwner, key_, 3, data_), status::kOk);
-    }
-  }
-}
-
-TEST_F(EngineTest, OwnerStatuses) {
-  struct Case {
-    std::string key, data;
-    int mode;
-    int16_t status;
-  };
-  for (const Case& c : std::vector<Case>{
-           {std::string("A\0", 2), std::string("B\0", 2), 3, status::kOwnerError},
-           {std::string("\0", 1), std::string("\0", 1), 3, status::kOwnerError},
-           {std::string("A\0", 2), std::string("A\0", 2), 4, status::kInvalidOperation}}) {
-    key_ = c.key;
-    data_ = c.data + std::string(10, ' ');
-    EXPECT_EQ(file_->Request(op::kSetOwner, key_, c.mode, data_), c.status);
-  }
-  key_ = std::string("KEEP\0", 5);
-  data_ = std::string("KEEP\0", 5) + std::string(10, ' ');
-  ASSERT_EQ(file_->Request(op::kSetOwner, key_, 0, data_), status::kOk);
-  file_.reset();
-  std::unique_ptr<File> f;
-  EXPECT_EQ(File::Open(path_, 0, "", f), status::kAccessDenied);  // mode 0: owner needed to read
-  EXPECT_EQ(File::Open(path_, -2, "KEEP", f), status::kOk);
-}
-
 TEST_F(EngineTest, ConflictAndLocksBetweenTwoOpens) {
   Fill();
   std::unique_ptr<File> other;
@@ -524,49 +326,6 @@ TEST_F(EngineTest, ConflictAndLocksBetweenTwoOpens) {
   EXPECT_EQ(Do(op::kGetEqual + op::kNoWaitLock, 0, Int16(7)), status::kOk);
   data_ = Record(7, "BRAVO", "LK");
   EXPECT_EQ(Do(op::kUpdate), status::kOk);  // the holder may write what it locked
-}
-
-TEST_F(EngineTest, OpenFailures) {
-  std::unique_ptr<File> f;
-  EXPECT_EQ(File::Open(dir_.Path("MISSING"), 0, "", f), status::kFileNotFound);
-  std::ofstream(dir_.Path("TEXT")) << "just some text, not a database at all\n";
-  EXPECT_EQ(File::Open(dir_.Path("TEXT"), 0, "", f), status::kNotRecordManagerFile);
-  std::ofstream(dir_.Path("EMPTY")).close();
-  EXPECT_EQ(File::Open(dir_.Path("EMPTY"), 0, "", f), status::kNotRecordManagerFile);
-  sqlite3* other = nullptr;  // an SQLite database of someone else's
-  ASSERT_EQ(sqlite3_open(dir_.Path("OTHER").c_str(), &other), SQLITE_OK);
-  sqlite3_exec(other, "PRAGMA application_id = 1263752258; CREATE TABLE t(x)", nullptr, nullptr,
-               nullptr);
-  sqlite3_close(other);
-  EXPECT_EQ(File::Open(dir_.Path("OTHER"), 0, "", f), status::kNotRecordManagerFile);
-  FileDef def;
-  def.recordLength = 12;
-  def.keys = {Key("1:2:int")};
-  std::string error;
-  EXPECT_EQ(CreateFile(path_, def, false, error), status::kFileExists);
-  EXPECT_EQ(CreateFile(path_, def, true, error), status::kOk);
-}
-
-TEST_F(EngineTest, ClosedFileIsOneHostFile) {
-  Fill();
-  ASSERT_EQ(Do(op::kGetFirst + op::kNoWaitLock), status::kOk);
-  ASSERT_EQ(Do(op::kDelete), status::kOk);
-  // The lock companion of a station killed while it held a lock goes with the
-  // next open.
-  std::ofstream(RecordLock::CompanionPath(path_)).close();
-  std::unique_ptr<File> again;
-  ASSERT_EQ(File::Open(path_, -2, "", again), status::kOk);
-  again.reset();
-  file_.reset();
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir_.Dir()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"TEST"}));
-  fs::copy_file(path_, dir_.Path("COPY"));
-  std::unique_ptr<File> copy;
-  ASSERT_EQ(File::Open(dir_.Path("COPY"), 0, "", copy), status::kOk);
-  EXPECT_EQ(copy->RecordCount(), 4);
 }
 
 }  // namespace

@@ -86,5 +86,22 @@ TEST(TextFormTest, RefusesWhatIsNotTheForm) {
   }
 }
 
+TEST(BufferTextTest, EndsAtTheNulOrTheLastNonBlank) {
+  struct Case {
+    std::string buffer, text;
+  };
+  for (const Case& c : std::vector<Case>{{std::string("C:\\X\0junk  ", 11), "C:\\X"},
+                                         {"OWNER   ", "OWNER"},
+                                         {std::string(" A B \0", 6), " A B "},
+                                         {"    ", ""},
+                                         {"", ""}})
+    EXPECT_EQ(UpToNul(c.buffer), c.text) << c.buffer;
+  std::string key = "ABCDEF";
+  PutText(key, "xy");
+  EXPECT_EQ(key, "xyCDEF");
+  PutText(key, "0123456789");
+  EXPECT_EQ(key, "0123456789");
+}
+
 }  // namespace
 }  // namespace plat::recman

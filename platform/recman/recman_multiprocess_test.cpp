@@ -3,15 +3,18 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/recman/engine.h"
 #include "platform/recman/keys.h"
@@ -184,6 +187,51 @@ TEST_F(MultiProcessTest, LocksHoldAcrossProcessesAndDieWithTheHolder) {
   EXPECT_FALSE(fs::exists(dir_ / ".DATA.lck"));  // the last lock took its companion along
 }
 
+// A station run by another Unix user locks against this one, or is told it
+// cannot lock; it is never told it holds a lock it does not hold.
+TEST_F(MultiProcessTest, LocksHoldBetweenStationsOfDifferentUsers) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a second station as another user";
+  constexpr uid_t kOther = 65534;  // nobody
+  struct Case {
+    mode_t mode;  // of the data file
+    uid_t owner;
+    int16_t otherOnLocked, otherOnFree;
+  };
+  // A file the other user may write, and one it may only read.
+  for (const Case& c : std::vector<Case>{{0666, kOther, status::kRecordLocked, status::kOk},
+                                         {0644, 0, status::kFileLocked, status::kFileLocked}}) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    ASSERT_EQ(chown(path_.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(chmod(path_.c_str(), c.mode), 0);
+    mode_t mask = umask(022);
+    int16_t locked = Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 20);
+    umask(mask);
+    ASSERT_EQ(locked, 0);
+    struct stat companion {};
+    ASSERT_EQ(stat((dir_ / ".DATA.lck").c_str(), &companion), 0);
+    EXPECT_EQ(companion.st_mode & 0777, c.mode & 0666);
+    EXPECT_EQ(companion.st_uid, c.owner);
+    Child child([&](Child& me) {
+      if (setgid(kOther) != 0 || setuid(kOther) != 0) return 80;
+      std::unique_ptr<File> f;
+      if (File::Open(path_, c.mode == 0666 ? 0 : -2, "", f) != 0) return 81;
+      std::string data(16, ' ');
+      if (Do(*f, op::kGetEqual + op::kNoWaitLock, data, 20) != c.otherOnLocked) return 82;
+      if (Do(*f, op::kGetEqual + op::kNoWaitLock, data, 30) != c.otherOnFree) return 83;
+      me.Send('L');
+      return me.Expect('q') ? 0 : 84;
+    });
+    ASSERT_TRUE(child.Expect('L')) << "child's exit " << child.Wait();
+    // What the other user locked is locked here too.
+    EXPECT_EQ(Do(*file_, op::kGetEqual + op::kNoWaitLock, data_, 30),
+              c.otherOnFree == status::kOk ? status::kRecordLocked : status::kOk);
+    child.Send('q');
+    EXPECT_EQ(child.Wait(), 0);
+    EXPECT_EQ(Do(*file_, op::kUnlock, data_), 0);
+  }
+}
+
 TEST_F(MultiProcessTest, AnUpdateAfterAnotherStationsChangeConflicts) {
   ASSERT_EQ(Do(*file_, op::kGetEqual, data_, 30), 0);
   Child child([&](Child&) {
@@ -226,6 +274,52 @@ TEST_F(MultiProcessTest, StationsWritingAtOnceWaitForEachOther) {
   EXPECT_EQ(one.Wait(), 0);
   EXPECT_EQ(two.Wait(), 0);
   EXPECT_EQ(file_->RecordCount(), 303);
+}
+
+// Four stations writing at once for three seconds, each on its own records:
+// every request is served well within the ten seconds a station waits for the
+// file, and none is turned away busy. The bound is loose (two seconds): it
+// catches waits that back off into long sleeps and starve a station.
+TEST_F(MultiProcessTest, StationsWritingAtOnceAreAllServedSoon) {
+  constexpr int kStations = 4;
+  auto writer = [&](int first) {
+    return [&, first](Child& me) {
+      using Clock = std::chrono::steady_clock;
+      auto f = OpenInChild();
+      me.Send('r');
+      if (!me.Expect('g')) return 1;
+      Clock::duration longest{};
+      auto end = Clock::now() + std::chrono::seconds(3);
+      std::string data(16, ' ');
+      for (int id = first; Clock::now() < end; ++id) {
+        for (int step = 0; step < 3; ++step) {
+          auto start = Clock::now();
+          int16_t s = step == 0   ? Insert(*f, Record(id))
+                      : step == 1 ? Do(*f, op::kGetEqual, data, id)
+                                  : Do(*f, op::kUpdate, data = Record(id, 'u'));
+          longest = std::max(longest, Clock::now() - start);
+          if (s == status::kFileLocked) return 2;
+          if (s != 0) return 3;
+        }
+      }
+      auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(longest).count() / 10;
+      me.Send(static_cast<char>(std::min<long>(tenths, 255)));
+      return 0;
+    };
+  };
+  std::vector<std::unique_ptr<Child>> stations;
+  for (int i = 0; i < kStations; ++i) {
+    stations.push_back(std::make_unique<Child>(writer(1000 * (i + 1))));
+    ASSERT_TRUE(stations.back()->Expect('r'));
+  }
+  for (auto& station : stations) station->Send('g');
+  for (auto& station : stations) {
+    char longest = 0;
+    ASSERT_TRUE(station->Receive(longest)) << "exit " << station->Wait();
+    int waited = 10 * static_cast<uint8_t>(longest);
+    EXPECT_LT(waited, 2000) << "a request waited " << waited << " ms";
+    EXPECT_EQ(station->Wait(), 0);
+  }
 }
 
 TEST_F(MultiProcessTest, AKillInTheMiddleOfWritesLeavesTheFileWhole) {

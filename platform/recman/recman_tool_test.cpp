@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 
@@ -116,6 +117,26 @@ TEST_F(ToolTest, OwnerIsSetAndCleared) {
   ASSERT_EQ(Run({"owner", File("UTSEC"), "--clear"}), 0);
   ASSERT_EQ(plat::recman::File::Open(File("UTSEC"), 0, "", f), 0);
   EXPECT_FALSE(f->ReadOnly());
+}
+
+TEST_F(ToolTest, ReplaceRefusesAFileOpenAtAWorkstation) {
+  ASSERT_EQ(Run({"create", File("DATA"), "--record-length", "4", "--key", "1:2:string"}), 0);
+  ASSERT_EQ(Run({"load", File("DATA")}, "AA11\n"), 0);
+  {
+    dos::OpenMark open(File("DATA"));  // as a workstation's open of the file leaves it
+    ASSERT_TRUE(open.Held());
+    EXPECT_EQ(
+        Run({"create", File("DATA"), "--record-length", "4", "--key", "1:2:string", "--replace"}),
+        1);
+    EXPECT_NE(err_.find("is open at a workstation"), std::string::npos) << err_;
+    ASSERT_EQ(Run({"dump", File("DATA")}), 0);
+    EXPECT_EQ(out_, "AA11\n");
+  }
+  ASSERT_EQ(
+      Run({"create", File("DATA"), "--record-length", "4", "--key", "1:2:string", "--replace"}), 0)
+      << err_;
+  ASSERT_EQ(Run({"dump", File("DATA")}), 0);
+  EXPECT_EQ(out_, "");
 }
 
 TEST_F(ToolTest, WrongCommandLines) {

@@ -12,6 +12,18 @@ int HexDigit(char c) {
 
 }  // namespace
 
+std::string UpToNul(const std::string& buffer) {
+  std::size_t nul = buffer.find('\0');
+  if (nul != std::string::npos) return buffer.substr(0, nul);
+  std::size_t end = buffer.find_last_not_of(' ');
+  return end == std::string::npos ? "" : buffer.substr(0, end + 1);
+}
+
+void PutText(std::string& buffer, const std::string& text) {
+  if (buffer.size() < text.size()) buffer.resize(text.size(), ' ');
+  buffer.replace(0, text.size(), text);
+}
+
 std::string EscapeBytes(const std::string& bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string text;
