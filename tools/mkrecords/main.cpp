@@ -6,17 +6,17 @@
 // The source has one statement a line; blank lines and lines whose first
 // character other than a blank is "#" are skipped. It begins with the file:
 //
-//   file recman record-length=N key=SPEC [key=SPEC]...
+//   file recman record-length=N key=SPEC [key=SPEC]... [owner=NAME [mode=M]]
 //   file plain record-length=N
 //
 // SPEC is a key in KSTBTR's notation (segments pos:len:type joined by "+",
-// ":dup" and ":mod" marking the key). Then each record: a line [KIND], followed
-// by its fields, NAME=VALUE, one a line, in any order. VALUE is everything after
-// the "=" without its leading and trailing blanks, in the text form of KSTBTR's
-// load (a backslash as "\\", any byte as "\xHH", so "\x20" is a kept blank).
-// Fields not given are blank (texts) or 0 (numbers); a text is padded with
-// blanks or cut to its field; numbers are -32768 to 32767. Each record is
-// packed to the file's record length, blanks after its last field.
+// ":dup" and ":mod" marking the key). An owner name is set with its access
+// mode (0-3, 3 when not given: read-only without the name). Then each record: a line [KIND],
+// followed by its fields, NAME=VALUE, one a line, in any order. VALUE is everything after the "="
+// without its leading and trailing blanks, in the text form of KSTBTR's load (a backslash as "\\",
+// any byte as "\xHH", so "\x20" is a kept blank). Fields not given are blank (texts) or 0
+// (numbers); a text is padded with blanks or cut to its field; numbers are -32768 to 32767. Each
+// record is packed to the file's record length, blanks after its last field.
 //
 // Kinds and their fields (the names of the system records):
 //   printer          printerKey printerDescription printerDevice pageLength
@@ -33,6 +33,9 @@
 //   security         programName itemNumber programAccess maintenanceAccess
 //   bytes            data (the record's bytes) fill (the byte after them, a blank
 //                    when not given)
+//   layout           fields named by their places, POS:LEN:text (padded with
+//                    blanks or cut) and POS:LEN:int (a little-endian signed
+//                    integer of 1, 2 or 4 bytes); POS counts from 1
 //
 // Example:
 //   file recman record-length=52 key=1:6:string

@@ -23,6 +23,8 @@ namespace rm = plat::recman;
 // and answering "" or what is wrong with it, and the packing of the record.
 struct Draft {
   std::map<std::string, std::function<std::string(const std::string&)>> fields;
+  // The fields of a kind that names them by their places, when not in fields.
+  std::function<std::string(const std::string& name, const std::string& value)> placed;
   std::function<std::string(std::size_t length)> pack;
 };
 
@@ -87,7 +89,7 @@ Draft MakeDraft(R initial, const std::function<void(R&, Fields&)>& bind) {
   return draft;
 }
 
-Draft PrinterDraft() {
+Draft PrinterDraft(std::size_t) {
   return MakeDraft<records::PrinterRecord>({}, [](records::PrinterRecord& r, Fields& f) {
     f.Text("printerKey", r.printerKey);
     f.Text("printerDescription", r.printerDescription);
@@ -104,7 +106,7 @@ Draft PrinterDraft() {
   });
 }
 
-Draft CompanyDraft() {
+Draft CompanyDraft(std::size_t) {
   return MakeDraft<records::CompanyRecord>({}, [](records::CompanyRecord& r, Fields& f) {
     f.Text("companyKey", r.companyKey);
     f.Text("companyName", r.companyName);
@@ -112,7 +114,7 @@ Draft CompanyDraft() {
   });
 }
 
-Draft ConfigurationDraft() {
+Draft ConfigurationDraft(std::size_t) {
   return MakeDraft<records::ConfigurationRecord>(
       {}, [](records::ConfigurationRecord& r, Fields& f) {
         f.Integer("normalForeground", r.normalForeground);
@@ -140,7 +142,7 @@ Draft ConfigurationDraft() {
       });
 }
 
-Draft QueryOptionsDraft() {
+Draft QueryOptionsDraft(std::size_t) {
   return MakeDraft<records::QueryToolOptionsRecord>(
       {}, [](records::QueryToolOptionsRecord& r, Fields& f) {
         f.Text("switchLine1", r.switchLine1);
@@ -154,7 +156,7 @@ Draft QueryOptionsDraft() {
 
 // The slots by the names of what they protect: the master password, the
 // applications, the query tool in LO's place.
-Draft PasswordDraft() {
+Draft PasswordDraft(std::size_t) {
   return MakeDraft<records::PasswordRecord>({}, [](records::PasswordRecord& r, Fields& f) {
     static const char* const kSlots[] = {"master", "AR", "OE", "IV", "MF", "AP",      "PO",
                                          "PR",     "JC", "GL", "BB", "FA", "XTRIEVE", "SS"};
@@ -163,7 +165,7 @@ Draft PasswordDraft() {
   });
 }
 
-Draft CurrentCompanyDraft() {
+Draft CurrentCompanyDraft(std::size_t) {
   return MakeDraft<records::CurrentCompanyRecord>({},
                                                   [](records::CurrentCompanyRecord& r, Fields& f) {
                                                     f.Text("code", r.code);
@@ -171,7 +173,7 @@ Draft CurrentCompanyDraft() {
                                                   });
 }
 
-Draft SecurityDraft() {
+Draft SecurityDraft(std::size_t) {
   return MakeDraft<records::SecurityRecord>({}, [](records::SecurityRecord& r, Fields& f) {
     f.Text("programName", r.programName);
     f.Integer("itemNumber", r.itemNumber);
@@ -191,15 +193,49 @@ struct Bytes {
   }
 };
 
-Draft BytesDraft() {
+Draft BytesDraft(std::size_t) {
   return MakeDraft<Bytes>({}, [](Bytes& r, Fields& f) {
     f.Text("data", r.data);
     f.Text("fill", r.fill);
   });
 }
 
-const std::map<std::string, Draft (*)()>& Kinds() {
-  static const std::map<std::string, Draft (*)()> kinds = {
+// Fields named by their places, POS:LEN:TYPE (POS from 1): a text, padded with
+// blanks or cut to LEN, or a little-endian signed integer of 1, 2 or 4 bytes.
+Draft LayoutDraft(std::size_t length) {
+  auto image = std::make_shared<std::string>(length, ' ');
+  Draft draft;
+  draft.placed = [image](const std::string& name, const std::string& value) -> std::string {
+    std::vector<std::string> parts = plat::recman::Split(name, ':');
+    int16_t position = 0, width = 0;
+    if (parts.size() != 3 || !ParseInteger(parts[0], position).empty() ||
+        !ParseInteger(parts[1], width).empty() || position < 1 || width < 1 ||
+        (parts[2] != "text" && parts[2] != "int"))
+      return "the record has no field \"" + name + "\" (a place is POS:LEN:text or POS:LEN:int)";
+    std::size_t at = static_cast<std::size_t>(position - 1), n = static_cast<std::size_t>(width);
+    if (at + n > image->size()) return name + ": beyond the record length";
+    std::string bytes = value.substr(0, n);
+    bytes.resize(n, ' ');
+    if (parts[2] == "int") {
+      long number = 0;
+      const char* end = value.data() + value.size();
+      auto [stop, error] = std::from_chars(value.data(), end, number);
+      long limit = n == 1 ? 0x80 : n == 2 ? 0x8000 : 0x80000000L;
+      if (n == 3 || n > 4) return name + ": an integer is 1, 2 or 4 bytes";
+      if (error != std::errc() || stop != end || number < -limit || number >= limit)
+        return name + ": \"" + value + "\" is not a number of " + std::to_string(n) + " bytes";
+      for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<char>((static_cast<unsigned long>(number) >> (8 * i)) & 0xFF);
+    }
+    image->replace(at, n, bytes);
+    return "";
+  };
+  draft.pack = [image](std::size_t) { return *image; };
+  return draft;
+}
+
+const std::map<std::string, Draft (*)(std::size_t)>& Kinds() {
+  static const std::map<std::string, Draft (*)(std::size_t)> kinds = {
       {"printer", PrinterDraft},
       {"company", CompanyDraft},
       {"configuration", ConfigurationDraft},
@@ -208,6 +244,7 @@ const std::map<std::string, Draft (*)()>& Kinds() {
       {"current-company", CurrentCompanyDraft},
       {"security", SecurityDraft},
       {"bytes", BytesDraft},
+      {"layout", LayoutDraft},
   };
   return kinds;
 }
@@ -236,6 +273,14 @@ std::string ParseFileStatement(const std::vector<std::string>& words, RecordFile
         return "the record length \"" + value + "\" is not a positive number";
       file.definition.recordLength = static_cast<uint16_t>(length);
       hasLength = true;
+    } else if (name == "owner" && file.keyed) {
+      std::string error;
+      if (!rm::UnescapeBytes(value, file.owner, error)) return "owner: " + error;
+      if (file.owner.empty() || file.owner.find('\0') != std::string::npos)
+        return "the owner name is not empty and holds no NUL";
+    } else if (name == "mode" && file.keyed) {
+      if (value.size() != 1 || value[0] < '0' || value[0] > '3') return "the access mode is 0 to 3";
+      file.accessMode = value[0] - '0';
     } else if (name == "key" && file.keyed) {
       rm::KeyDef key;
       if (std::string error = rm::ParseKey(value, key); !error.empty())
@@ -284,7 +329,7 @@ bool CompileRecords(const std::string& source, RecordFile& file, std::string& er
       auto it = Kinds().find(kind);
       if (it == Kinds().end()) return fail("no record kind \"" + kind + "\"");
       finish();
-      draft = std::make_unique<Draft>(it->second());
+      draft = std::make_unique<Draft>(it->second(result.definition.recordLength));
       given.clear();
       continue;
     }
@@ -293,12 +338,17 @@ bool CompileRecords(const std::string& source, RecordFile& file, std::string& er
     if (!draft) return fail("a field before the first record");
     std::string name = Trim(line.substr(0, equals));
     auto field = draft->fields.find(name);
-    if (field == draft->fields.end()) return fail("the record has no field \"" + name + "\"");
+    if (field == draft->fields.end() && !draft->placed)
+      return fail("the record has no field \"" + name + "\"");
     if (given[name]) return fail("the field \"" + name + "\" is given twice");
     given[name] = true;
     std::string value, what;
     if (!rm::UnescapeBytes(Trim(line.substr(equals + 1)), value, what)) return fail(what);
-    if (std::string bad = field->second(value); !bad.empty()) return fail(name + ": " + bad);
+    if (field == draft->fields.end()) {
+      if (std::string bad = draft->placed(name, value); !bad.empty()) return fail(bad);
+    } else if (std::string bad = field->second(value); !bad.empty()) {
+      return fail(name + ": " + bad);
+    }
   }
   if (!haveFile) {
     error = "the source has no file statement";
@@ -338,6 +388,10 @@ bool WriteRecordFile(const RecordFile& file, const std::string& hostPath, std::s
   if (s == rm::status::kOk) s = keyed->EndBulk(true);
   if (s != rm::status::kOk)
     return failed("cannot write " + hostPath + ": status " + std::to_string(s));
+  keyed.reset();
+  if (!file.owner.empty() &&
+      rm::ResetOwner(hostPath, file.owner, file.accessMode, error) != rm::status::kOk)
+    return failed(error);
   return true;
 }
 

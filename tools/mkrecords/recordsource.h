@@ -13,6 +13,8 @@ struct RecordFile {
   bool keyed = false;                // a record-manager file; else a plain random file
   plat::recman::FileDef definition;  // the record length; the keys of a keyed file
   std::vector<std::string> records;  // each of the record length, in the order given
+  std::string owner;                 // of a keyed file, none when empty
+  int accessMode = 3;                // of the owner name
 };
 
 // Compiles the whole source. False with "line N: what is wrong" in error.

@@ -73,6 +73,20 @@ TEST(CompileRecords, OneRecordKindsGetTheirFixedKeysAndPlainBytesTheirFill) {
   EXPECT_EQ(plain.records[1], std::string(8, ' '));
 }
 
+TEST(CompileRecords, ALayoutRecordTakesItsFieldsByTheirPlaces) {
+  mkrecords::RecordFile file = Compile(
+      "file recman record-length=12 key=1:2:int owner=Q.V..K.. mode=0\n[layout]\n"
+      "1:2:int=-2\n3:4:text=AB\n7:4:int=65536\n11:1:int=7\n");
+  ASSERT_EQ(file.records.size(), 1u);
+  EXPECT_EQ(file.records[0], std::string("\xFE\xFF"
+                                         "AB  "
+                                         "\x00\x00\x01\x00"
+                                         "\x07 ",
+                                         12));
+  EXPECT_EQ(file.owner, "Q.V..K..");
+  EXPECT_EQ(file.accessMode, 0);
+}
+
 TEST(CompileRecords, ABadSourceIsRefusedWithItsLine) {
   struct Case {
     const char* source;
@@ -94,6 +108,12 @@ TEST(CompileRecords, ABadSourceIsRefusedWithItsLine) {
        "line 3: setUpCodes: more than 6 numbers"},
       {"file plain record-length=8\n[bytes]\ndata=\\xZZ\n", "line 3: "},
       {"", "the source has no file statement"},
+      {"file plain record-length=8\n[layout]\n7:4:text=A\n", "line 3: 7:4:text: beyond"},
+      {"file plain record-length=8\n[layout]\n1:3:int=1\n", "line 3: 1:3:int: an integer is"},
+      {"file plain record-length=8\n[layout]\n1:1:int=128\n", "line 3: 1:1:int: \"128\" is"},
+      {"file plain record-length=8\n[layout]\n1:1:float=1\n", "line 3: the record has no field"},
+      {"file recman record-length=8 key=1:2:int mode=4\n", "line 1: the access mode is 0 to 3"},
+      {"file plain record-length=8 owner=X\n", "line 1: the file statement does not take"},
   };
   for (const Case& c : cases) {
     mkrecords::RecordFile file;
@@ -128,6 +148,18 @@ TEST_F(Write, AKeyedFileHoldsTheRecordsUnderItsKeys) {
   std::string key = "DEMO  ", data(52, ' ');
   ASSERT_EQ(opened->Request(rm::op::kGetEqual, key, 0, data), rm::status::kOk);
   EXPECT_EQ(records::CompanyRecord::Unpack(data).companyName, "Demonstration Inc.  ");
+}
+
+TEST_F(Write, AnOwnerNameIsSetWithItsAccessMode) {
+  mkrecords::RecordFile file = Compile(
+      "file recman record-length=10 key=1:2:int owner=Q.V..K.. mode=0\n[layout]\n1:2:int=1\n");
+  std::string error, path = (dir_ / "FILE.DDF").string();
+  ASSERT_TRUE(mkrecords::WriteRecordFile(file, path, error)) << error;
+  std::unique_ptr<rm::File> opened;
+  EXPECT_EQ(rm::File::Open(path, 0, "", opened), rm::status::kAccessDenied);
+  ASSERT_EQ(rm::File::Open(path, 0, "Q.V..K..", opened), rm::status::kOk);
+  EXPECT_EQ(opened->AccessMode(), 0);
+  EXPECT_EQ(opened->RecordCount(), 1);
 }
 
 TEST_F(Write, ADuplicateKeyLeavesNoFile) {
