@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "platform/dos.h"
 #include "platform/recman/recman.h"
@@ -231,9 +232,11 @@ int Word(const std::string& bytes, std::size_t at) {
 // (position and length of each segment), and its records by key.
 class Template {
  public:
-  explicit Template(const std::string& name) {
-    Call open =
-        Request(rm::op::kOpen, 1, "C:\\KST\\DATA\\" + name + std::string(1, '\0'), Blanks(400));
+  // A name without a directory lies in \DATA; an owner name opens its file.
+  explicit Template(const std::string& name, const std::string& owner = "") {
+    std::string path = name.find('\\') == std::string::npos ? "C:\\KST\\DATA\\" + name : name;
+    std::string data = owner.empty() ? Blanks(400) : owner + '\0' + Blanks(400 - owner.size() - 1);
+    Call open = Request(rm::op::kOpen, 1, path + std::string(1, '\0'), data);
     EXPECT_EQ(open.status, 0) << name;
     Call stat = Request(rm::op::kStat, 1, "", Blanks(400));
     EXPECT_EQ(stat.status, 0) << name;
@@ -319,6 +322,54 @@ TEST_F(Demo, TheTemplatesRecordsUnpackToTheDemosValues) {
     auto guard =
         records::SecurityRecord::Unpack(security.Get(records::SecurityRecord::Key("KUGUARD", 99)));
     EXPECT_EQ(guard.programAccess + guard.maintenanceAccess, "AW");
+  }
+}
+
+TEST_F(Demo, EveryListedDataFileHasItsTemplateAndTheDictionaryDescribesThem) {
+  std::set<std::string> listed;
+  for (const char* code : {"AR", "PR", "GL"}) {
+    EXPECT_TRUE(fs::exists(Root() / (std::string(code) + "MENU.EXE"))) << code;
+    std::istringstream list(Slurp(Root() / (std::string(code) + "FILES")));
+    int entries = 0;
+    for (std::string line; std::getline(list, line); ++entries) {
+      std::string name = line.substr(0, line.find(','));
+      listed.insert(name);
+      EXPECT_TRUE(fs::exists(Root() / "DATA" / name)) << name;
+      EXPECT_EQ(std::count(line.begin(), line.end(), ','), 2) << line;
+    }
+    EXPECT_GT(entries, 0) << code;
+  }
+  // The templates of a new chart format and of a parameter file in recovery.
+  EXPECT_TRUE(fs::exists(Root() / "DATA" / "GLCHART.NUL"));
+  EXPECT_TRUE(fs::exists(Root() / "DATA" / "XXPARAMS"));
+  const std::string owner = "Q.V..K..";
+  {
+    Template files("FILE.DDF", owner);
+    EXPECT_EQ(files.recordLength, 97);
+    EXPECT_EQ(files.key, "1:2");
+    Call c = Request(rm::op::kGetFirst, 1, "", Blanks(97));
+    long described = 0;
+    for (; c.status == 0; c = Request(rm::op::kGetNext, 1, c.key, Blanks(97)), ++described) {
+      std::string name = c.data.substr(2, 20);
+      name.erase(name.find_last_not_of(' ') + 1);
+      EXPECT_EQ(listed.count(name), 1u) << name;
+    }
+    EXPECT_EQ(c.status, rm::status::kEndOfFile);
+    EXPECT_EQ(described, files.records);
+    EXPECT_GT(described, 0);
+  }
+  struct Case {
+    const char* name;
+    int recordLength;
+  } dictionaries[] = {{"FILE.DDF", 97}, {"FIELD.DDF", 30}, {"DEFAULTS.DDF", 23}, {"INDEX.DDF", 10}};
+  for (const Case& c : dictionaries) {
+    {
+      Template master(c.name, owner);
+      EXPECT_EQ(master.recordLength, c.recordLength) << c.name;
+    }
+    Template tool(std::string("C:\\KST\\XTRIEVE\\") + c.name, owner);
+    EXPECT_EQ(tool.recordLength, c.recordLength) << c.name;
+    EXPECT_EQ(tool.records, 0) << c.name;
   }
 }
 
