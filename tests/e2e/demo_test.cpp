@@ -103,6 +103,14 @@ TEST_F(Demo, TheMenuFileLiesInTheResourceDirectory) {
   EXPECT_EQ(shell::FindMenuFile("UTMENU.MDF", kWhere), "C:\\KST\\RESOURCE\\UTMENU.MDF");
 }
 
+TEST_F(Demo, TheInstalledApplicationsHaveTheirMenusForTheirSecurityLevels) {
+  for (const char* code : {"AR", "PR", "GL"}) {
+    shell::MenuTables menu = shell::LoadMenu(std::string(code) + "MENU.MDF", kWhere, {});
+    EXPECT_GT(menu.groupCount, 0) << code;
+    EXPECT_GT(menu.groups[1].itemCount, 0) << code;
+  }
+}
+
 TEST_F(Demo, TheMenuReachesEveryProgramWithEveryFunctionItTakes) {
   shell::MenuTables menu = shell::LoadMenu("UTMENU.MDF", kWhere, {});
   ASSERT_GT(menu.groupCount, 0) << "no menu";
