@@ -32,7 +32,8 @@ void SecurityEditor(Guard& g) {
   Text owner = PasswordCheck(g);
   if (g.launchParameter == kPasswordChange) ChangePassword(g, owner);
   owner.clear();
-  g.f.ExitProgram();
+  PreparationScan(g);
+  EditorLoop(g);
 }
 
 }  // namespace guard

@@ -119,6 +119,13 @@ class Guard : public ::testing::Test {
   Installation kst_;
 };
 
+// An item's text as a box line shows it.
+std::string BoxLine(const std::string& text) {
+  std::string line = std::string((29 - text.size()) / 2 + 1, ' ') + text;
+  line.resize(31, ' ');
+  return line;
+}
+
 const std::vector<std::string> kOneRecord = {Record("KUPAINT", 310, "AW")};
 
 // --- the password -------------------------------------------------------------
@@ -155,11 +162,14 @@ TEST_F(Guard, AChangedPasswordOpensTheEditorAndTheOldOneIsRefused) {
   Run(99, "OLDPW<Enter>SECRET<Enter>SECRET<Enter>");
   ASSERT_TRUE(Opens("SECRET"));
   // The old password: status 46 on the update is a wrong password, not an error.
-  RunResult r = Run(0, "<Dump:first>OLDPW<Enter><Dump:again>SECRET<Enter>");
+  RunResult r = Run(0, "<Dump:first>OLDPW<Enter><Dump:again>SECRET<Enter><Dump:editor><Esc>");
   EXPECT_EQ(r["first"].Text(14, 27, 16), "Enter Password: ") << r["first"].Show();
   EXPECT_NE(r["first"].Row(2).find("Set USER1's security"), std::string::npos);
   EXPECT_EQ(r["again"].Text(14, 27, 16), "Enter Password: ") << r["again"].Show();
   EXPECT_EQ(r["again"].Row(10).find("ERROR"), std::string::npos);
+  EXPECT_NE(r["editor"].Row(2).find("Set USER1's security for: KESTRANE UTILITIES"),
+            std::string::npos)
+      << r["editor"].Show();
   EXPECT_EQ(r.Count("tone"), 1);
 }
 
@@ -236,6 +246,198 @@ INSTANTIATE_TEST_SUITE_P(
         OwnerFault{"RestoreFails", "op=29,file=UTSEC.,status=46", "<Dump:told><Esc>",
                    "New password NOT set: the security file has NO password", 46, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- the level editor ---------------------------------------------------------
+
+const std::string kTopBorder = "\xC9" + std::string(31, '\xCD') + "\xBB";
+
+// What the first run makes of kMenu: an "AW" record for every item, the
+// separator and the sub-menu item (under the menu's number) included; the
+// record that was there keeps its level.
+std::vector<std::string> FirstRunRecords(const std::string& kufiles1 = "AW",
+                                         const std::string& kupaint = "NW") {
+  std::vector<std::string> records = {
+      Record("", 0, "AW"),          Record("*2", 7, "AW"),      Record("KUFILES", 1, kufiles1),
+      Record("KUFILES", 3, "AW"),   Record("KUFILES", 4, "AW"), Record("KUPAINT", 310, kupaint),
+      Record("KURECORD", 320, "AW")};
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> records) {
+  std::sort(records.begin(), records.end());
+  return records;
+}
+
+const std::vector<std::string> kRefusedColours = {Record("KUPAINT", 310, "NW")};
+
+TEST_F(Guard, TheFirstRunMakesARecordForEveryItemAndShowsTheTopGroup) {
+  MakeSecurityFile(kRefusedColours, kPassword);
+  RunResult r = Run(0, "OLDPW<Enter><Dump:editor><Esc>");
+  EXPECT_EQ(Sorted(Records()), FirstRunRecords());
+  const Screen& s = r["editor"];
+  EXPECT_NE(s.Row(2).find("Set USER1's security for: KESTRANE UTILITIES"), std::string::npos)
+      << s.Show();
+  // Four items: the box's top row is 14, its left column 24 (L - 2).
+  EXPECT_EQ(s.Text(11, 25, 33), kTopBorder);
+  EXPECT_EQ(s.Text(12, 24, 34), "\xDB\xBA" + BoxLine("UTILITIES MENU") + "\xBA");
+  EXPECT_EQ(s.Text(13, 24, 34), "\xDB\xCC" + std::string(31, '\xCD') + "\xB9");
+  EXPECT_EQ(s.Text(16, 24, 34), "\xDB\xBA" + std::string(31, ' ') + "\xBA");
+  // The refused item is marked on the left border.
+  EXPECT_EQ(s.Text(17, 24, 34), "\xDBN" + BoxLine("Colours") + "\xBA");
+  EXPECT_EQ(s.Text(18, 24, 34), "\xDB\xC8" + std::string(31, '\xCD') + "\xBC");
+  EXPECT_EQ(s.Text(19, 24, 30), std::string(30, '\xDB'));
+  EXPECT_EQ(s.Attr(17, 30), kReverse);
+  // The bar on item 1: pointers in the flash colours, the text high.
+  EXPECT_EQ(s.Text(14, 26, 31), "\x10  Printer File Maintenance   \x11");
+  EXPECT_EQ(s.Attr(14, 30), kHigh);
+  EXPECT_EQ(s.Attr(14, 26), kFlash);
+  EXPECT_EQ(s.Attr(14, 56), kFlash);
+  EXPECT_NE(s.Row(25).find("<F1>=Process,  <F9>=Program security,  <F10>=Maintenance security"),
+            std::string::npos);
+}
+
+TEST_F(Guard, F9AndF10SetTheLevelsThatF1Saves) {
+  MakeSecurityFile(kRefusedColours, kPassword);
+  // Item 1 (KUFILES, a maintenance program): refused and read only; item 2 (a
+  // sub-menu): F10 does nothing; Down steps over the separator to item 4,
+  // whose refusal F9 lifts.
+  RunResult r = Run(0,
+                    "OLDPW<Enter><F9><F10><Dump:marked><Down><F10><Down><Dump:four><F9>"
+                    "<Dump:lifted><F1>");
+  EXPECT_EQ(Sorted(Records()), FirstRunRecords("NR", "AW")) << r.output;
+  EXPECT_EQ(r["marked"].Text(14, 25, 1), "N") << r["marked"].Show();
+  EXPECT_EQ(r["marked"].Text(14, 57, 1), "R");
+  EXPECT_EQ(r["marked"].Attr(14, 25), kReverse);
+  EXPECT_EQ(r["four"].Text(15, 26, 31), BoxLine("System Files")) << r["four"].Show();
+  EXPECT_EQ(r["four"].Text(17, 26, 1), "\x10");
+  EXPECT_EQ(r["four"].Text(15, 57, 1), "\xBA");
+  EXPECT_EQ(r["lifted"].Text(17, 25, 1), "\xBA");
+}
+
+TEST_F(Guard, EscOnTheTopGroupWritesNothing) {
+  MakeSecurityFile(kRefusedColours, kPassword);
+  RunResult r = Run(0, "OLDPW<Enter><F9><F10><End><F9><Esc>");
+  EXPECT_EQ(Sorted(Records()), FirstRunRecords());
+  EXPECT_EQ(r.last.Text(25, 1, 26), "program not found: KUSHELL") << r.last.Show();
+}
+
+TEST_F(Guard, EnterOnASubMenuCascadesTheBoxesAndEscComesBack) {
+  MakeSecurityFile(kOneRecord, kPassword);
+  RunResult r = Run(0, "OLDPW<Enter><Down><Enter><Dump:sub><Esc><Dump:back><Esc>");
+  const Screen& sub = r["sub"];
+  // Group 1 one level up: 2 rows higher and 12 columns further left.
+  EXPECT_EQ(sub.Text(9, 13, 33), kTopBorder) << sub.Show();
+  EXPECT_EQ(sub.Text(10, 12, 2), "\xDB\xBA");
+  // Group 2, three items: its own top row 14 at column 24, over group 1's box.
+  EXPECT_EQ(sub.Text(11, 25, 33), kTopBorder);
+  EXPECT_EQ(sub.Text(12, 24, 34), "\xDB\xBA" + BoxLine("SYSTEM FILES") + "\xBA");
+  EXPECT_EQ(sub.Text(14, 26, 31), "\x10        Configuration        \x11");
+  const Screen& back = r["back"];
+  EXPECT_EQ(back.Text(11, 25, 33), kTopBorder) << back.Show();
+  EXPECT_EQ(back.Text(15, 26, 31), "\x10        System Files         \x11");
+  EXPECT_EQ(back.Text(9, 13, 1), " ");
+}
+
+// The bar after the keys, from item 1 of the top group (rows 14 to 17).
+struct BarCase {
+  const char* name;
+  const char* keys;
+  int row;
+};
+
+void PrintTo(const BarCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GuardBar : public Guard, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(GuardBar, Moves) {
+  const BarCase& c = GetParam();
+  MakeSecurityFile(kOneRecord, kPassword);
+  RunResult r = Run(0, std::string("OLDPW<Enter>") + c.keys + "<Dump:bar><Esc>");
+  const Screen& s = r["bar"];
+  for (int row = 14; row <= 17; ++row)
+    EXPECT_EQ(s.Text(row, 26, 1), row == c.row ? "\x10" : " ") << row << "\n" << s.Show();
+}
+
+INSTANTIATE_TEST_SUITE_P(Guard, GuardBar,
+                         ::testing::Values(BarCase{"UpWraps", "<Up>", 17},
+                                           BarCase{"DownWraps", "<End><Down>", 14},
+                                           BarCase{"DownStepsOverTheSeparator", "<Down><Down>", 17},
+                                           BarCase{"UpStepsOverTheSeparator", "<End><Up>", 15},
+                                           BarCase{"EnterOnAProgramIsDown", "<Enter>", 15},
+                                           BarCase{"Home", "<End><Home>", 14},
+                                           BarCase{"Letter", "c", 17},
+                                           BarCase{"LetterWraps", "<End>p", 14},
+                                           BarCase{"UnknownLetterStays", "<Down>x", 15}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Statuses the scan and the save cannot go on with end on the record error
+// screen: no endless insert, no save reported as done.
+struct WriteFault {
+  const char* name;
+  const char* faults;
+  const char* keys;
+  const char* opcode;
+};
+
+void PrintTo(const WriteFault& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class GuardWriteFault : public Guard, public ::testing::WithParamInterface<WriteFault> {};
+
+TEST_P(GuardWriteFault, EndsOnTheRecordErrorScreen) {
+  const WriteFault& c = GetParam();
+  MakeSecurityFile(kOneRecord, kPassword);
+  RunResult r = Run(0, std::string("OLDPW<Enter>") + c.keys + "<Dump:error><Esc>", c.faults);
+  const Screen& error = r["error"];
+  EXPECT_EQ(error.Text(12, 25, 12), "STAT%   = 46") << error.Show();
+  EXPECT_EQ(error.Text(13, 25, 11), c.opcode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guard, GuardWriteFault,
+    ::testing::Values(WriteFault{"ScanInsert", "op=2,file=UTSEC.,status=46", "", "OPCODE% = 2"},
+                      // The first update is the password's proof.
+                      WriteFault{"SaveUpdate", "op=3,file=UTSEC.,status=46,nth=2", "<F9><F1>",
+                                 "OPCODE% = 3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Guard, TheMenuOfParameter12HasNoCodeAndBoxesSitByTheirSize) {
+  MakeMenu("MENU.MDF", R"(menu "LONE MENU" number=3
+group "ONE"
+item "Long" command=*2 number=1
+group "FOURTEEN" parent=1,1
+item "A" command=A number=1
+item "B" command=B number=2
+item "C" command=C number=3
+item "D" command=D number=4
+item "E" command=E number=5
+item "F" command=F number=6
+item "G" command=G number=7
+item "H" command=H number=8
+item "I" command=I number=9
+item "J" command=J number=10
+item "K" command=K number=11
+item "L" command=L number=12
+item "M" command=M number=13
+item "N" command=N number=14
+)");
+  MakeSecurityFile(kOneRecord, kPassword);
+  RunResult r = Run(12, "OLDPW<Enter><Dump:one><Enter><Dump:fourteen><Esc><Esc>");
+  const Screen& one = r["one"];
+  EXPECT_NE(one.Row(2).find("Set USER1's security for: LONE MENU"), std::string::npos)
+      << one.Show();
+  EXPECT_EQ(one.Text(12, 25, 33), kTopBorder);  // one item: top row 15
+  EXPECT_EQ(one.Text(15, 26, 1), "\x10");
+  const Screen& fourteen = r["fourteen"];
+  EXPECT_EQ(fourteen.Text(6, 25, 33), kTopBorder) << fourteen.Show();  // top row 9
+  EXPECT_EQ(fourteen.Text(9, 26, 1), "\x10");
+  EXPECT_EQ(fourteen.Text(23, 25, 33), "\xC8" + std::string(31, '\xCD') + "\xBC");
+  EXPECT_EQ(Records().size(), 16u);
+}
 
 }  // namespace
 }  // namespace kst::test
