@@ -5,19 +5,12 @@
 #include <cctype>
 #include <optional>
 
-#include "platform/recman/status.h"
 #include "security/guard.h"
 #include "shell/menufile.h"
 #include "sysfiles/records.h"
 
 namespace guard {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace fk = rtm::fieldkey;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
 
 // The application of each launch parameter; 12 has no code of its own.
 const char* const kApplicationCodes[kLastApplication + 1] = {

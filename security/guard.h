@@ -6,11 +6,17 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "platform/recman/status.h"
 
 namespace guard {
 
 using frame::Int;
 using frame::Text;
+using rtm::Call;
+using rtm::Rt;
+namespace fk = rtm::fieldkey;
+namespace op = plat::recman::op;
+namespace st = plat::recman::status;
 
 constexpr const char* kSecurityFile = "UTSEC.";
 constexpr int kPasswordChange = 99;  // the launch parameter of the password change

@@ -2,7 +2,6 @@
 // edits the security levels of that application's menu, 99 changes the
 // security password; both after the password dialogue.
 #include "frame/envfields.h"
-#include "platform/recman/status.h"
 #include "security/guard.h"
 #include "shell/menufile.h"
 
@@ -26,7 +25,7 @@ void SecurityEditor(Guard& g) {
     ShowCentred(g, "Security function" + std::to_string(g.launchParameter).insert(0, " ") +
                        " is not known");
     g.f.FrameShowStatusLine(0, "<Esc>=Return to Menu");
-    g.f.WaitForKey({rtm::fieldkey::Key(rtm::fieldkey::kEsc)});
+    g.f.WaitForKey({fk::Key(fk::kEsc)});
     g.f.ExitProgram();
   }
   Text owner = PasswordCheck(g);
@@ -42,7 +41,7 @@ int main() {
   frame::ProgramFrame programFrame("SECURITY");
   guard::Guard g(programFrame);
   // A wrong password is answered with access denied: the dialogue takes it.
-  programFrame.ownReturnedStatuses = {plat::recman::status::kAccessDenied};
+  programFrame.ownReturnedStatuses = {guard::st::kAccessDenied};
   programFrame.beforeClosingSlots = [&g] {
     if (shell::MenuFileIsOpen()) shell::MenuFileClose();
     guard::RestorePendingOwner(g);

@@ -4,17 +4,10 @@
 #include <algorithm>
 
 #include "basic/basic.h"
-#include "platform/recman/status.h"
 #include "security/guard.h"
 
 namespace guard {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace fk = rtm::fieldkey;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
 
 constexpr std::size_t kOpenBufferLength = 400;
 constexpr int kVerifyRow = 14;

@@ -34,6 +34,7 @@ group "SYSTEM FILES" parent=1,2 help=200
 item "Configuration" command=KUFILES number=3
 item "Passwords" command=KUFILES number=4
 item "Macros" command=KURECORD number=320
+item "Ledger Upkeep" command=GLMAINT number=30
 )";
 
 // A security record as the programs write it: command, number, the two levels.
@@ -193,6 +194,18 @@ TEST_F(Guard, AnEmptySecurityFileAcceptsNoPassword) {
   EXPECT_FALSE(HasOwner());
 }
 
+TEST_F(Guard, AnUnknownParameterAsksNothingAndChangesNothing) {
+  MakeSecurityFile(kOneRecord, kPassword);
+  RunResult r = Run(50, "<Dump:unknown><Enter><Esc>");
+  EXPECT_EQ(
+      r["unknown"].Text(13, 1, 80).find("Security function 50 is not known") != std::string::npos,
+      true)
+      << r["unknown"].Show();
+  EXPECT_EQ(r["unknown"].Row(14).find("Password"), std::string::npos);
+  EXPECT_EQ(Records(), kOneRecord);
+  EXPECT_TRUE(Opens(kPassword));
+}
+
 // A set-owner that fails: the old owner is put back and the operator told.
 struct OwnerFault {
   const char* name;
@@ -244,7 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Password NOT changed: the old password stays in force", 46, false},
         // Nothing takes: the operator is told the file has no password.
         OwnerFault{"RestoreFails", "op=29,file=UTSEC.,status=46", "<Dump:told><Esc>",
-                   "New password NOT set: the security file has NO password", 46, false, false}),
+                   "New password NOT set: the security file has NO password", 46, false, false},
+        // The putting back takes whatever status comes: no second error screen.
+        OwnerFault{"RestoreFailsToo", "op=29,file=UTSEC.,status=2",
+                   "<Dump:error><Esc><Dump:told><Esc>",
+                   "New password NOT set: the security file has NO password", 2, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the level editor ---------------------------------------------------------
@@ -255,11 +272,12 @@ const std::string kTopBorder = "\xC9" + std::string(31, '\xCD') + "\xBB";
 // separator and the sub-menu item (under the menu's number) included; the
 // record that was there keeps its level.
 std::vector<std::string> FirstRunRecords(const std::string& kufiles1 = "AW",
-                                         const std::string& kupaint = "NW") {
+                                         const std::string& kupaint = "NW",
+                                         const std::string& glmaint = "AW") {
   std::vector<std::string> records = {
-      Record("", 0, "AW"),          Record("*2", 7, "AW"),      Record("KUFILES", 1, kufiles1),
-      Record("KUFILES", 3, "AW"),   Record("KUFILES", 4, "AW"), Record("KUPAINT", 310, kupaint),
-      Record("KURECORD", 320, "AW")};
+      Record("GLMAINT", 30, glmaint),  Record("", 0, "AW"),          Record("*2", 7, "AW"),
+      Record("KUFILES", 1, kufiles1),  Record("KUFILES", 3, "AW"),   Record("KUFILES", 4, "AW"),
+      Record("KUPAINT", 310, kupaint), Record("KURECORD", 320, "AW")};
   std::sort(records.begin(), records.end());
   return records;
 }
@@ -315,6 +333,15 @@ TEST_F(Guard, F9AndF10SetTheLevelsThatF1Saves) {
   EXPECT_EQ(r["lifted"].Text(17, 25, 1), "\xBA");
 }
 
+TEST_F(Guard, F10ActsOnlyOnMaintenancePrograms) {
+  MakeSecurityFile(kRefusedColours, kPassword);
+  // In group 2: "MAINT" in the command takes it, KURECORD does not.
+  RunResult r = Run(0, "OLDPW<Enter><Down><Enter><End><F10><Up><F10><Dump:sub><F1>");
+  EXPECT_EQ(Sorted(Records()), FirstRunRecords("AW", "NW", "AR")) << r.output;
+  EXPECT_EQ(r["sub"].Text(17, 57, 1), "R") << r["sub"].Show();
+  EXPECT_EQ(r["sub"].Text(16, 57, 1), "\xBA");
+}
+
 TEST_F(Guard, EscOnTheTopGroupWritesNothing) {
   MakeSecurityFile(kRefusedColours, kPassword);
   RunResult r = Run(0, "OLDPW<Enter><F9><F10><End><F9><Esc>");
@@ -329,7 +356,7 @@ TEST_F(Guard, EnterOnASubMenuCascadesTheBoxesAndEscComesBack) {
   // Group 1 one level up: 2 rows higher and 12 columns further left.
   EXPECT_EQ(sub.Text(9, 13, 33), kTopBorder) << sub.Show();
   EXPECT_EQ(sub.Text(10, 12, 2), "\xDB\xBA");
-  // Group 2, three items: its own top row 14 at column 24, over group 1's box.
+  // Group 2, four items: its own top row 14 at column 24, over group 1's box.
   EXPECT_EQ(sub.Text(11, 25, 33), kTopBorder);
   EXPECT_EQ(sub.Text(12, 24, 34), "\xDB\xBA" + BoxLine("SYSTEM FILES") + "\xBA");
   EXPECT_EQ(sub.Text(14, 26, 31), "\x10        Configuration        \x11");
@@ -337,6 +364,9 @@ TEST_F(Guard, EnterOnASubMenuCascadesTheBoxesAndEscComesBack) {
   EXPECT_EQ(back.Text(11, 25, 33), kTopBorder) << back.Show();
   EXPECT_EQ(back.Text(15, 26, 31), "\x10        System Files         \x11");
   EXPECT_EQ(back.Text(9, 13, 1), " ");
+  // Each group's key waits carry its help context.
+  EXPECT_GE(r.Count("help 200"), 1);
+  EXPECT_GE(r.Count("help 100"), 2);
 }
 
 // The bar after the keys, from item 1 of the top group (rows 14 to 17).
