@@ -234,6 +234,17 @@ class ProgramFrame {
   Real printMode = 1;  // 1: stay on the line
   // The shell's transfer display; by default the header, WAIT and the text.
   std::function<void(const Text&)> transferDisplay;
+  // Statuses that this program's own rule returns to the caller besides the
+  // shared ones.
+  std::vector<Int> ownReturnedStatuses;
+  // While set, every status comes back to the caller unjudged: for a request
+  // whose failure the caller must mend itself.
+  bool returnEveryStatus = false;
+  // When not empty, the record error screen shows this in place of the key
+  // buffer: for a key buffer that holds a secret.
+  Text keyShownOnError;
+  // Run by the exit before the file slots are closed.
+  std::function<void()> beforeClosingSlots;
 
   // Start-up: loads the settings, attaches the environment and runs main; the
   // program leaves through ExitProgram when main returns.

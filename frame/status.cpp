@@ -2,6 +2,7 @@
 // handling, the error trap and the way out of a frame program.
 #include "platform/recman/status.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -64,12 +65,15 @@ void ExitStage(F&& stage) {
 void ProgramFrame::ClassifyRecordStatus() {
   for (;;) {
     if ((OPCODE == op::kClose || OPCODE == op::kUnlock) && STAT == st::kFileNotOpen) return;
+    if (returnEveryStatus) return;
     if (STAT == 99) FatalRecordError();
     if (STAT >= st::kConflict && STAT <= st::kServerGone) {
       LockConflictHandler();
       continue;  // the status the handler leaves goes through the rule again
     }
-    if (ReturnedToCaller(STAT)) return;
+    if (ReturnedToCaller(STAT) || std::find(ownReturnedStatuses.begin(), ownReturnedStatuses.end(),
+                                            STAT) != ownReturnedStatuses.end())
+      return;
     FatalRecordError();
   }
 }
@@ -132,7 +136,8 @@ void ProgramFrame::FatalRecordError() {
   Text file = Slot().fileName;
   Text note = STAT >= 0 && STAT <= 100 ? common.statusNote[STAT] : "";
   Text exitKey = fk::Key(fk::kEsc);
-  Rt().RecordErrorScreen(fileNumber, OPCODE, KYNUM, KY, file, title, note, STAT, exitKey);
+  Text key = keyShownOnError.empty() ? KY : keyShownOnError;
+  Rt().RecordErrorScreen(fileNumber, OPCODE, KYNUM, key, file, title, note, STAT, exitKey);
   ExitProgram();
 }
 
@@ -184,6 +189,7 @@ void ProgramFrame::ExitReference() {
     returning.reverse = 1;
     FrameFieldEntry(returning);
   });
+  if (beforeClosingSlots) ExitStage(beforeClosingSlots);
   ExitStage([&] { CloseAllDataFiles(); });
   ExitStage([&] {
     KY = StartDrive() + common.RootDirectory + Text(1, '\0');

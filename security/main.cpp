@@ -1,0 +1,50 @@
+// KUGUARD: started by the menu shell in its place. Launch parameter 0 to 13
+// edits the security levels of that application's menu, 99 changes the
+// security password; both after the password dialogue.
+#include "frame/envfields.h"
+#include "security/guard.h"
+#include "shell/menufile.h"
+
+namespace guard {
+
+void ShowCentred(Guard& g, const Text& text) {
+  frame::FieldEntryParams p;
+  p.prompt = text;
+  p.centre = 1;
+  p.header = 1;
+  p.title = g.title;
+  g.f.FrameFieldEntry(p);
+}
+
+void SecurityEditor(Guard& g) {
+  g.launchParameter = frame::env::Byte(plat::block::kLaunchParameter);
+  g.user = g.f.common.directoryPiece[1].substr(g.f.common.directoryPiece[1].empty() ? 0 : 1);
+  if (g.launchParameter > kLastApplication && g.launchParameter != kPasswordChange) {
+    // The menu gives no other value: nothing is asked and nothing changed.
+    g.f.FrameWarningBeep();
+    ShowCentred(g, "Security function" + std::to_string(g.launchParameter).insert(0, " ") +
+                       " is not known");
+    g.f.FrameShowStatusLine(0, "<Esc>=Return to Menu");
+    g.f.WaitForKey({fk::Key(fk::kEsc)});
+    g.f.ExitProgram();
+  }
+  Text owner = PasswordCheck(g);
+  if (g.launchParameter == kPasswordChange) ChangePassword(g, owner);
+  owner.clear();
+  PreparationScan(g);
+  EditorLoop(g);
+}
+
+}  // namespace guard
+
+int main() {
+  frame::ProgramFrame programFrame("SECURITY");
+  guard::Guard g(programFrame);
+  // A wrong password is answered with access denied: the dialogue takes it.
+  programFrame.ownReturnedStatuses = {guard::st::kAccessDenied};
+  programFrame.beforeClosingSlots = [&g] {
+    if (shell::MenuFileIsOpen()) shell::MenuFileClose();
+    guard::RestorePendingOwner(g);
+  };
+  programFrame.ProgramStart([&g] { guard::SecurityEditor(g); });
+}
