@@ -213,7 +213,7 @@ bool NamedKey(const std::string& name, Key& key) {
 bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
   script = KeyScript{};
   Parser parser(script, error);
-  std::size_t start = 0;
+  std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a UTF-8 byte-order mark
   int number = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);

@@ -28,6 +28,10 @@ TEST(KeyScript, CharactersNamedKeysCommentsAndLineBreaks) {
   EXPECT_EQ(Keys(script), expected);
   // UTF-8 text types the code page 437 characters it shows.
   EXPECT_EQ(Keys(Parse("é╔½")), (std::vector<Key>{{0x82, 0}, {0xC9, 0}, {0xAB, 0}}));
+  // A byte-order mark at the start is no key.
+  EXPECT_EQ(Keys(Parse("\xEF\xBB\xBF"
+                       "ab")),
+            (std::vector<Key>{{'a', 0x1E}, {'b', 0x30}}));
 }
 
 TEST(KeyScript, EveryNameOfTheNotation) {

@@ -260,9 +260,7 @@ const std::vector<Setting>& Table() {
   return table;
 }
 
-}  // namespace
-
-bool ApplySetting(Settings& settings, const std::string& assignment, std::string& error) {
+bool ApplyOne(Settings& settings, const std::string& assignment, std::string& error) {
   std::size_t eq = assignment.find('=');
   if (eq == std::string::npos) {
     error = "\"" + assignment + "\" is not a setting (NAME=VALUE)";
@@ -287,7 +285,7 @@ bool ApplySetting(Settings& settings, const std::string& assignment, std::string
       error = "setting " + name + ": bad variable name";
       return false;
     }
-    if (variable == "PATH") return ApplySetting(settings, "path=" + value, error);
+    if (variable == "PATH") return ApplyOne(settings, "path=" + value, error);
     // A later setting of a variable (from the command line) replaces the earlier one.
     std::erase_if(settings.environment,
                   [&](const std::string& v) { return v.rfind(variable + "=", 0) == 0; });
@@ -305,20 +303,71 @@ bool ApplySetting(Settings& settings, const std::string& assignment, std::string
   return false;
 }
 
+}  // namespace
+
+std::string Visible(const std::string& text) {
+  std::string out;
+  auto escape = [&](uint8_t c) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<uint8_t>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F)
+        escape(c);
+      else
+        out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A whole UTF-8 character passes, but for the C1 controls (U+0080-U+009F).
+    std::size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (c >= 0xF5) length = 0;
+    uint32_t code = length ? c & (0x7F >> length) : 0;
+    for (std::size_t k = 1; k < length; ++k) {
+      auto next = i + k < text.size() ? static_cast<uint8_t>(text[i + k]) : 0;
+      if ((next & 0xC0) != 0x80) {
+        length = 0;
+        break;
+      }
+      code = code << 6 | (next & 0x3F);
+    }
+    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (length == 0 || overlong || code < 0xA0 || code > 0x10FFFF ||
+        (code >= 0xD800 && code < 0xE000)) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    out += text.substr(i, length);
+    i += length;
+  }
+  return out;
+}
+
+bool ApplySetting(Settings& settings, const std::string& assignment, std::string& error) {
+  if (ApplyOne(settings, assignment, error)) return true;
+  error = Visible(error);
+  return false;
+}
+
 bool ReadSettingsFile(Settings& settings, const std::string& path, std::string& error) {
   std::ifstream in(path);
   if (!in) {
-    error = "cannot read the settings file " + path;
+    error = Visible("cannot read the settings file " + path);
     return false;
   }
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
-    ++number;
+    if (++number == 1 && line.rfind(kUtf8Mark, 0) == 0) line.erase(0, 3);
     std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
     if (!ApplySetting(settings, line.substr(line.find_first_not_of(" \t")), error)) {
-      error = path + " line " + std::to_string(number) + ": " + error;
+      error = Visible(path + " line " + std::to_string(number) + ": " + error);
       return false;
     }
   }
@@ -337,7 +386,7 @@ bool CheckSettings(Settings& settings, std::string& error) {
     if (variable.rfind(prefix, 0) != 0) continue;
     if (std::string bad = plat::recman::CheckFaultSetting(variable.substr(prefix.size()));
         !bad.empty()) {
-      error = "setting env." + std::string(plat::recman::kFaultVariable) + ": " + bad;
+      error = Visible("setting env." + std::string(plat::recman::kFaultVariable) + ": " + bad);
       return false;
     }
   }

@@ -78,6 +78,39 @@ TEST(Settings, FileReportsTheLineOfABadSetting) {
   std::filesystem::remove(path);
 }
 
+TEST(Settings, FileMayStartWithAByteOrderMark) {
+  auto path = std::filesystem::temp_directory_path() / "kst-settings-bom.cfg";
+  std::ofstream(path) << "\xEF\xBB\xBFvideo=mono\n";
+  Settings settings;
+  std::string error;
+  EXPECT_TRUE(ReadSettingsFile(settings, path.string(), error)) << error;
+  EXPECT_TRUE(settings.monochrome);
+  std::filesystem::remove(path);
+}
+
+TEST(Settings, MessagesShowControlBytesEscaped) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain C:\\KST", "plain C:\\KST"},
+      {"\x1B[2J", "\\x1B[2J"},
+      {"a\tb\x7F", "a\\x09b\\x7F"},
+      {"caf\xC3\xA9 \xE2\x95\x94", "caf\xC3\xA9 \xE2\x95\x94"},  // UTF-8 characters pass
+      {"\xC2\x9B"
+       "2J",
+       "\\xC2\\x9B"
+       "2J"},  // but not a C1 control
+      {"\x9B"
+       "2J\xFF\xC3",
+       "\\x9B"
+       "2J\\xFF\\xC3"},  // nor stray bytes
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(Visible(text), shown) << shown;
+  Settings settings;
+  std::string error;
+  EXPECT_FALSE(ApplySetting(settings, "video=\x1B[2J", error));
+  EXPECT_EQ(error.find('\x1B'), std::string::npos) << error;
+  EXPECT_NE(error.find("\\x1B[2J"), std::string::npos) << error;
+}
+
 TEST(Settings, BadRecordManagerFaultsAreRefusedBeforeAnyProgramRuns) {
   Settings settings;
   std::string error;

@@ -143,6 +143,15 @@ TEST(Launcher, ProgramWithoutARequestOrThatDiesIsReported) {
   }
 }
 
+TEST(Launcher, ControlBytesOfACommandAreShownEscaped) {
+  Installation kst;
+  RunResult r = kst.Run("", {"\x1B[2J\x1B[HNOSUCH\x07"});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("program not found: \\x1B[2J\\x1B[HNOSUCH\\x07"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find_first_of("\x1B\x07"), std::string::npos) << r.output;
+}
+
 TEST(Launcher, ReturnProgramFollowsACommandThatCannotRunOrDies) {
   struct Case {
     const char* command;
