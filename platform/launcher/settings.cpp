@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/recman/faults.h"
+#include "platform/session.h"
 
 namespace kst {
 namespace {
@@ -120,6 +121,19 @@ bool ParseTime(const std::string& v, plat::clock::DateTime& dt) {
   return true;
 }
 
+// What a program's environment may not get from a setting: the platform's own
+// variables, which would take a live session headless or move its memory and
+// files, and the dynamic loader's, which would load other code into every
+// program. The fault settings meant for tests (KST_RECMAN_FAULTS,
+// KST_COPY_FAIL) stay allowed.
+bool IsReservedVariable(const std::string& variable) {
+  static const char* const kPlatformVariables[] = {
+      plat::kMemoryVariable, "KST_KEYS", "KST_SCREENS", "KST_EVENTS", "KST_CLOCK", "KST_SETTINGS"};
+  for (const char* name : kPlatformVariables)
+    if (variable == name) return true;
+  return variable.rfind("LD_", 0) == 0;
+}
+
 using Apply = std::function<bool(Settings&, const std::string&)>;
 
 struct Setting {
@@ -143,15 +157,14 @@ const std::vector<Setting>& Table() {
          s.systemDirectory = Upper(v);
          return true;
        }},
-      {"user", "the user name, up to 16 characters; \".nnn\" names a screen group [USER1]",
+      {"user", "the user name, 1-16 characters; \".nnn\" names a screen group [USER1]",
        [](Settings& s, const std::string& v) {
          // The name becomes a directory name: nothing that could leave the
-         // user's directory, and no name of dots and blanks, which as a path
-         // part names the directory above ("." and ". " drop out of a path).
-         bool dotsAndBlanks = v.find_first_not_of(". ") == std::string::npos;
+         // user's directory, and no name of dots and blanks only, which as a
+         // path part names the directory above or the system directory itself
+         // ("", "." and ". " drop out of a path).
          if (v.size() > 16 || v.find_first_of("\\/:*?\"<>|") != std::string::npos ||
-             v.find("..") != std::string::npos ||
-             (dotsAndBlanks && v.find('.') != std::string::npos))
+             v.find("..") != std::string::npos || v.find_first_not_of(". ") == std::string::npos)
            return false;
          for (char c : v)
            if (static_cast<unsigned char>(c) < 32) return false;
@@ -206,7 +219,8 @@ const std::vector<Setting>& Table() {
          s.path = Upper(Trim(v));
          return true;
        }},
-      {"env.NAME", "a further variable NAME of the master environment", nullptr},
+      {"env.NAME", "a further variable NAME of the master environment (no LD_* nor KST_KEYS...)",
+       nullptr},
       {"hook", "offer the post-command hook, 0 or 1 [0]",
        [](Settings& s, const std::string& v) {
          int n;
@@ -283,6 +297,11 @@ bool ApplyOne(Settings& settings, const std::string& assignment, std::string& er
     std::string variable = Upper(Trim(assignment.substr(0, eq)).substr(4));
     if (variable.empty() || variable.find_first_of("= \t") != std::string::npos) {
       error = "setting " + name + ": bad variable name";
+      return false;
+    }
+    if (IsReservedVariable(variable)) {
+      error = "setting " + name + ": " + variable +
+              " belongs to the platform or the dynamic loader and is not passed to programs";
       return false;
     }
     if (variable == "PATH") return ApplyOne(settings, "path=" + value, error);
