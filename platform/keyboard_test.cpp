@@ -217,6 +217,27 @@ TEST_F(HeadlessKeys, TheNextProgramOfTheSessionGoesOnInTheScript) {
   DetachSession();
 }
 
+TEST_F(HeadlessKeys, AScriptTheLauncherInstalledIsReadFromItsCompactFile) {
+  Script("");
+  std::ofstream(dir_ / "session-keys") << "xy<Ahead>z</Ahead><Dump:AT>w";
+  std::string error;
+  fs::create_directories(dir_ / "session");
+  ASSERT_TRUE(InstallScript((dir_ / "session-keys").string(), (dir_ / "session").string(), error))
+      << error;
+  fs::remove(dir_ / "session-keys");  // the programs never read the text again
+  EXPECT_EQ(Wait().character, 'x');
+  EXPECT_EQ(Wait().character, 'y');
+  EXPECT_EQ(Wait().character, 'z');
+  EXPECT_EQ(Wait().character, 'w');
+  EXPECT_TRUE(fs::exists(dir_ / "screens" / "AT.scr"));
+  std::ofstream(dir_ / "bad-keys") << "a\n<Bogus>";
+  EXPECT_FALSE(InstallScript((dir_ / "bad-keys").string(), dir_.string(), error));
+  EXPECT_NE(error.find("line 2: unknown key <Bogus>"), std::string::npos) << error;
+  EXPECT_FALSE(InstallScript(dir_.string(), dir_.string(), error));
+  EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
+  RestartScript();
+}
+
 TEST_F(HeadlessKeys, ABadScriptIsRefusedWithItsLine) {
   Script("ab\n<Bogus>");
   EXPECT_EXIT(Wait(), testing::ExitedWithCode(2), "line 2: unknown key <Bogus>");

@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/services.h"
 #include "platform/session.h"
@@ -92,6 +93,7 @@ class SessionFiles {
     return true;
   }
   const std::string& Memory() const { return memory_; }
+  std::string Directory() const { return sessionDirectory; }
   ~SessionFiles() { RemoveSessionDirectory(); }
 
  private:
@@ -314,9 +316,20 @@ int RunSession(const Settings& settings, const std::string& first) {
     Say(error);
     return kExitSettings;
   }
-  for (std::size_t d = 0; d < settings.drives.size(); ++d)
-    if (!settings.drives[d].empty())
-      plat::dos::MapDrive(static_cast<char>('A' + d), settings.drives[d]);
+  for (std::size_t d = 0; d < settings.drives.size(); ++d) {
+    auto letter = static_cast<char>('A' + d);
+    if (!settings.drives[d].empty() && !plat::dos::MapDrive(letter, settings.drives[d])) {
+      Say("setting drive." + std::string(1, letter) + ": the host directory " + settings.drives[d] +
+          " has too long a name to be a drive");
+      return kExitSettings;
+    }
+  }
+  // The key script is read once, here: its faults come before any program runs.
+  if (!settings.keys.empty() &&
+      !plat::kbd::InstallScript(settings.keys, files.Directory(), error)) {
+    Say("setting keys: " + error);
+    return kExitSettings;
+  }
   plat::dos::SetCurrentDrive(settings.root[0]);
   if (plat::dos::ChangeDirectory(settings.root) != plat::dos::kOk) {
     Say("setting root: " + settings.root + " does not exist");

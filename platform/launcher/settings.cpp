@@ -374,6 +374,11 @@ bool ApplySetting(Settings& settings, const std::string& assignment, std::string
 }
 
 bool ReadSettingsFile(Settings& settings, const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = Visible("the settings file " + path + " is a directory");
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     error = Visible("cannot read the settings file " + path);
