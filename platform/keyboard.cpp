@@ -64,9 +64,8 @@ Key TakeFront() {
 
 // --- the key script of a headless run -----------------------------------------
 
-constexpr double kTick = 0.055;       // one BIOS timer tick, in seconds
-constexpr double kIdleLimit = 600.0;  // polls without a key end the run after this
-constexpr int64_t kTickMilliseconds = 55;
+constexpr int64_t kTickMilliseconds = 55;           // one BIOS timer tick
+constexpr int64_t kIdleLimitMilliseconds = 600000;  // polls without a key end the run after this
 
 // Where the run stands, in the session memory: the next program goes on there.
 struct PlayerState {
@@ -76,8 +75,8 @@ struct PlayerState {
   uint8_t pausing;       // a <Wait> has begun at waitStart
   uint8_t idle;          // the script has run out; polls without a key since idleStart
   uint8_t reserved;
-  double waitStart;
-  double idleStart;
+  int64_t waitStart;  // clock::Elapsed, so that a pause may last past midnight
+  int64_t idleStart;
   char scriptFile[1024];  // the compact script the launcher made for the session ("" for none)
 };
 static_assert(sizeof(PlayerState) <= sizeof(PlatformArea::keyboard));
@@ -132,20 +131,15 @@ void LoadScript() {
   if (!clock::IsFixed()) clock::Fix(clock::Now());
 }
 
-double SecondsSince(double start) {
-  double elapsed = clock::Timer() - start;
-  return elapsed < 0 ? elapsed + 86400.0 : elapsed;
-}
-
-// Seconds still to pass before the pause at the current item is over (0: none).
-double PauseLeft(int tenths) {
+// Milliseconds still to pass before the pause at the current item is over (0: none).
+int64_t PauseLeft(int tenths) {
   PlayerState& player = Player();
   if (!player.pausing) {
     player.pausing = 1;
-    player.waitStart = clock::Timer();
+    player.waitStart = clock::Elapsed();
   }
-  double left = tenths / 10.0 - SecondsSince(player.waitStart);
-  return left > 1e-6 ? left : 0;
+  int64_t left = tenths * 100LL - (clock::Elapsed() - player.waitStart);
+  return left > 0 ? left : 0;
 }
 
 void Store(const Key& key);
@@ -202,8 +196,7 @@ Key WaitHeadless() {
     PlayerState& player = Player();
     if (player.position >= script.Size()) EndOfKeys();
     if (script.KindAt(player.position) == ScriptItem::kWait) {
-      auto milliseconds =
-          static_cast<int64_t>(PauseLeft(script.Item(player.position).tenths) * 1000.0 + 0.999);
+      int64_t milliseconds = PauseLeft(script.Item(player.position).tenths);
       clock::Sleep(milliseconds > 0 ? milliseconds : 1);
       continue;
     }
@@ -230,8 +223,9 @@ bool PollHeadless(Key& key) {
   if (player.position >= script.Size()) {
     if (!player.idle) {
       player.idle = 1;
-      player.idleStart = clock::Timer();
-    } else if (SecondsSince(player.idleStart) >= kIdleLimit - kTick / 2) {
+      player.idleStart = clock::Elapsed();
+    } else if (clock::Elapsed() - player.idleStart >=
+               kIdleLimitMilliseconds - kTickMilliseconds / 2) {
       EndOfKeys();
     }
   }

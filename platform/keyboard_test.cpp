@@ -151,6 +151,16 @@ TEST_F(HeadlessKeys, APauseHoldsTheNextKeyForItsVirtualTime) {
   EXPECT_NEAR(clock::Timer() - start, 0.3, 0.001);
 }
 
+TEST_F(HeadlessKeys, APauseMayGoOnPastMidnight) {
+  Script("a<Wait:864100>b");
+  clock::Fix(clock::DateTime{1991, 1, 5, 23, 59, 0, 0});
+  EXPECT_EQ(Wait().character, 'a');
+  EXPECT_EQ(Wait().character, 'b');
+  clock::DateTime now = clock::Now();  // a day and ten seconds later
+  EXPECT_EQ(std::vector<int>({now.day, now.hour, now.minute, now.second}),
+            std::vector<int>({6, 23, 59, 10}));
+}
+
 TEST_F(HeadlessKeys, DumpsAreMadeWhereTheProgramNextWaitsOrPolls) {
   Script("a<Dump>b<Dump:MENU>");
   Write(0, 0, "before");
