@@ -280,6 +280,17 @@ TEST(Launcher, BadFilesAndDrivesAreNamedBeforeAnyProgramRuns) {
       << r.output;
 }
 
+TEST(Launcher, AProgramStartLoadsNoDatabaseEngine) {
+  Installation kst;
+  RunResult r = kst.Run("", {"KTCHAIN", "2", "MAPS"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> libraries = LogLines(kst);
+  EXPECT_NE(std::find(libraries.begin(), libraries.end(), "libkstplat.so"), libraries.end())
+      << kst.ReadFile("LAUNCH.LOG");
+  for (const std::string& library : libraries)
+    EXPECT_EQ(library.find("sqlite"), std::string::npos) << library;  // loaded on first use only
+}
+
 TEST(Launcher, SessionMemoryIsPrivateAndRemovedAtTheEnd) {
   Installation kst;
   RunResult r = kst.Run("", {"KTLAUNCH", "A", "ENV:KST_MEMORY:2"});
