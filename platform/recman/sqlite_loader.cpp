@@ -15,12 +15,13 @@ constexpr const char* kEngineLibrary = "libsqlite3.so.0";
 
 struct Engine {
   bool loaded = false;
+// clang-format off
 #define KST_ENGINE_FUNCTIONS(X)                                                              \
-  X(bind_blob)                                                                               \
-  X(bind_int64)                                                                              \
-  X(bind_null) X(busy_timeout) X(clear_bindings) X(close_v2) X(column_blob) X(column_bytes)  \
-      X(column_int64) X(column_type) X(db_readonly) X(errcode) X(errstr) X(exec) X(finalize) \
-          X(free) X(get_autocommit) X(open_v2) X(prepare_v2) X(prepare_v3) X(reset) X(step)
+  X(bind_blob) X(bind_int64) X(bind_null) X(busy_timeout) X(clear_bindings) X(close_v2)      \
+  X(column_blob) X(column_bytes) X(column_int64) X(column_type) X(db_readonly) X(errcode)    \
+  X(errstr) X(exec) X(finalize) X(free) X(get_autocommit) X(open_v2) X(prepare_v2)           \
+  X(prepare_v3) X(reset) X(step)
+  // clang-format on
 #define KST_ENGINE_POINTER(name) decltype(&::sqlite3_##name) name = nullptr;
   KST_ENGINE_FUNCTIONS(KST_ENGINE_POINTER)
 };
