@@ -23,6 +23,7 @@ struct ClockState {
   uint8_t reserved[3];
   int64_t offset;  // session minus host, while not fixed
   int64_t moment;  // the session's moment, while fixed
+  int64_t moved;   // what Advance and Sleep have moved the clock on by
 };
 static_assert(sizeof(ClockState) <= sizeof(PlatformArea::clock));
 
@@ -174,6 +175,7 @@ bool IsFixed() {
 void Advance(int64_t milliseconds) {
   if (milliseconds <= 0) return;
   ClockState& state = State();
+  state.moved += milliseconds;
   if (state.fixed)
     state.moment += milliseconds;
   else
@@ -190,6 +192,14 @@ void Sleep(int64_t milliseconds) {
                 static_cast<long>(milliseconds % 1000) * 1000000};
   while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
   }
+}
+
+int64_t Elapsed() {
+  ClockState& state = State();
+  if (state.fixed) return state.moved;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return state.moved + now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
 void UseHostClock() {

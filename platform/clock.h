@@ -27,6 +27,10 @@ bool IsFixed();
 void Advance(int64_t milliseconds);
 // Waits: a real sleep, or virtual time moving on when the clock is fixed.
 void Sleep(int64_t milliseconds);
+// Milliseconds the session's clock has moved on, from no particular start:
+// what waits count, as the BIOS counts timer ticks. Unlike the time of day it
+// never goes round at midnight, nor jumps when the date or time is set.
+int64_t Elapsed();
 
 // The clock follows the host's again, without an offset.
 void UseHostClock();

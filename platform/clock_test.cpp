@@ -72,6 +72,17 @@ TEST_F(ClockTest, FixedClockRollsOverMidnight) {
   EXPECT_NEAR(Timer(), 0.1, 1e-9);
 }
 
+TEST_F(ClockTest, ElapsedTimeGoesOnOverMidnightAndSettingsOfTheTime) {
+  Fix(DateTime{1991, 12, 31, 23, 59, 59, 0});
+  int64_t start = Elapsed();
+  Advance(2000);
+  Sleep(500);
+  EXPECT_EQ(Elapsed() - start, 2500);
+  ASSERT_EQ(SetTime(1, 0, 0, 0), 0);
+  ASSERT_EQ(SetDate(1980, 1, 1), 0);
+  EXPECT_EQ(Elapsed() - start, 2500);
+}
+
 TEST_F(ClockTest, SetDateChangesOnlyTheSessionClock) {
   UseHostClock();
   EXPECT_FALSE(IsFixed());

@@ -1,11 +1,15 @@
 #include "platform/keyboard.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "platform/clock.h"
@@ -63,9 +67,8 @@ Key TakeFront() {
 
 // --- the key script of a headless run -----------------------------------------
 
-constexpr double kTick = 0.055;       // one BIOS timer tick, in seconds
-constexpr double kIdleLimit = 600.0;  // polls without a key end the run after this
-constexpr int64_t kTickMilliseconds = 55;
+constexpr int64_t kTickMilliseconds = 55;           // one BIOS timer tick
+constexpr int64_t kIdleLimitMilliseconds = 600000;  // polls without a key end the run after this
 
 // Where the run stands, in the session memory: the next program goes on there.
 struct PlayerState {
@@ -75,8 +78,9 @@ struct PlayerState {
   uint8_t pausing;       // a <Wait> has begun at waitStart
   uint8_t idle;          // the script has run out; polls without a key since idleStart
   uint8_t reserved;
-  double waitStart;
-  double idleStart;
+  int64_t waitStart;  // clock::Elapsed, so that a pause may last past midnight
+  int64_t idleStart;
+  char scriptFile[1024];  // the compact script the launcher made for the session ("" for none)
 };
 static_assert(sizeof(PlayerState) <= sizeof(PlatformArea::keyboard));
 
@@ -84,46 +88,61 @@ PlayerState& Player() {
   return *reinterpret_cast<PlayerState*>(Area().keyboard);
 }
 
-KeyScript script;
+ScriptView script;
+KeyScript parsedHere;  // a program run without a launcher's script parses KST_KEYS itself
 bool scriptLoaded = false;
+
+[[noreturn]] void ScriptFault(const std::string& message) {
+  std::fprintf(stderr, "kst: %s\n", message.c_str());
+  std::exit(2);
+}
+
+// The session's compact script, mapped for the life of the process.
+void MapInstalledScript(const char* path) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  void* bytes = MAP_FAILED;
+  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0)
+    bytes = mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (fd >= 0) close(fd);
+  uint32_t fingerprint = 0;
+  if (bytes == MAP_FAILED ||
+      !DecodeKeyScript(bytes, static_cast<std::size_t>(st.st_size), script, fingerprint))
+    ScriptFault(std::string("the session's key script ") + path + " cannot be read");
+}
 
 void LoadScript() {
   if (scriptLoaded) return;
-  const char* path = std::getenv("KST_KEYS");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "kst: the key script %s cannot be read\n", path);
-    std::exit(2);
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string error;
-  if (!ParseKeyScript(text, script, error)) {
-    std::fprintf(stderr, "kst: the key script %s, %s\n", path, error.c_str());
-    std::exit(2);
+  PlayerState& player = Player();
+  if (player.scriptFile[0]) {
+    player.scriptFile[sizeof player.scriptFile - 1] = 0;
+    MapInstalledScript(player.scriptFile);
+  } else {
+    const char* path = std::getenv("KST_KEYS");
+    std::string text, error;
+    if (!ReadKeyScriptFile(path, text, error))
+      ScriptFault(std::string("the key script ") + path + " cannot be read: " + error);
+    if (!ParseKeyScript(text, parsedHere, error))
+      ScriptFault(std::string("the key script ") + path + ", " + error);
+    script = parsedHere.View();
+    if (player.fingerprint != parsedHere.fingerprint) {
+      std::memset(&player, 0, sizeof player);
+      player.fingerprint = parsedHere.fingerprint;
+    }
   }
   scriptLoaded = true;
-  PlayerState& player = Player();
-  if (player.fingerprint != script.fingerprint) {
-    std::memset(&player, 0, sizeof player);
-    player.fingerprint = script.fingerprint;
-  }
   if (!clock::IsFixed()) clock::Fix(clock::Now());
 }
 
-double SecondsSince(double start) {
-  double elapsed = clock::Timer() - start;
-  return elapsed < 0 ? elapsed + 86400.0 : elapsed;
-}
-
-// Seconds still to pass before the pause at the current item is over (0: none).
-double PauseLeft(const ScriptItem& item) {
+// Milliseconds still to pass before the pause at the current item is over (0: none).
+int64_t PauseLeft(int tenths) {
   PlayerState& player = Player();
   if (!player.pausing) {
     player.pausing = 1;
-    player.waitStart = clock::Timer();
+    player.waitStart = clock::Elapsed();
   }
-  double left = item.tenths / 10.0 - SecondsSince(player.waitStart);
-  return left > 1e-6 ? left : 0;
+  int64_t left = tenths * 100LL - (clock::Elapsed() - player.waitStart);
+  return left > 0 ? left : 0;
 }
 
 void Store(const Key& key);
@@ -133,15 +152,17 @@ void Store(const Key& key);
 // or polls.
 void Reach(bool waitOrPoll) {
   PlayerState& player = Player();
-  while (player.position < script.items.size()) {
-    const ScriptItem& item = script.items[player.position];
-    if (item.kind == ScriptItem::kKey && item.ahead) {
+  while (player.position < script.Size()) {
+    ScriptItem::Kind kind = script.KindAt(player.position);
+    if (kind == ScriptItem::kKey) {
+      ScriptItem item = script.Item(player.position);
+      if (!item.ahead) return;
       Store(item.key);
-    } else if (item.kind == ScriptItem::kWait) {
-      if (PauseLeft(item) > 0) return;
+    } else if (kind == ScriptItem::kWait) {
+      if (PauseLeft(script.Item(player.position).tenths) > 0) return;
       player.pausing = 0;
-    } else if (item.kind == ScriptItem::kDump && waitOrPoll) {
-      term::DumpScreen(item.name);
+    } else if (waitOrPoll) {
+      term::DumpScreen(script.Item(player.position).name);
     } else {
       return;
     }
@@ -151,14 +172,13 @@ void Reach(bool waitOrPoll) {
 
 bool NextIsKey() {
   PlayerState& player = Player();
-  return player.position < script.items.size() &&
-         script.items[player.position].kind == ScriptItem::kKey;
+  return player.position < script.Size() && script.KindAt(player.position) == ScriptItem::kKey;
 }
 
 // The next key of the script reaches the buffer.
 void Deliver() {
   PlayerState& player = Player();
-  Store(script.items[player.position].key);
+  Store(script.Item(player.position).key);
   ++player.position;
   player.armed = 0;
   player.idle = 0;
@@ -177,10 +197,9 @@ Key WaitHeadless() {
     Reach(true);
     if (!BufferEmpty()) return TakeFront();
     PlayerState& player = Player();
-    if (player.position >= script.items.size()) EndOfKeys();
-    const ScriptItem& item = script.items[player.position];
-    if (item.kind == ScriptItem::kWait) {
-      auto milliseconds = static_cast<int64_t>(PauseLeft(item) * 1000.0 + 0.999);
+    if (player.position >= script.Size()) EndOfKeys();
+    if (script.KindAt(player.position) == ScriptItem::kWait) {
+      int64_t milliseconds = PauseLeft(script.Item(player.position).tenths);
       clock::Sleep(milliseconds > 0 ? milliseconds : 1);
       continue;
     }
@@ -204,11 +223,12 @@ bool PollHeadless(Key& key) {
     key = BufferFront();
     return true;
   }
-  if (player.position >= script.items.size()) {
+  if (player.position >= script.Size()) {
     if (!player.idle) {
       player.idle = 1;
-      player.idleStart = clock::Timer();
-    } else if (SecondsSince(player.idleStart) >= kIdleLimit - kTick / 2) {
+      player.idleStart = clock::Elapsed();
+    } else if (clock::Elapsed() - player.idleStart >=
+               kIdleLimitMilliseconds - kTickMilliseconds / 2) {
       EndOfKeys();
     }
   }
@@ -403,6 +423,31 @@ void Flush() {
 std::string KeyText(const Key& key) {
   if (key.character != 0) return std::string(1, static_cast<char>(key.character));
   return std::string{'\0', static_cast<char>(key.scan)};
+}
+
+bool InstallScript(const std::string& path, const std::string& directory, std::string& error) {
+  std::string text;
+  KeyScript parsed;
+  if (!ReadKeyScriptFile(path, text, error)) {
+    error = "the key script " + path + " cannot be read: " + error;
+    return false;
+  }
+  if (!ParseKeyScript(text, parsed, error)) {
+    error = "the key script " + path + ", " + error;
+    return false;
+  }
+  text = std::string();
+  std::string file = directory + "/keys";
+  PlayerState& player = Player();
+  if (file.size() >= sizeof player.scriptFile) {
+    error = "the session directory " + directory + " has too long a name";
+    return false;
+  }
+  if (!WriteKeyScriptFile(parsed, file, error)) return false;
+  RestartScript();
+  player.fingerprint = parsed.fingerprint;
+  std::memcpy(player.scriptFile, file.c_str(), file.size() + 1);
+  return true;
 }
 
 void RestartScript() {

@@ -53,5 +53,10 @@ bool Stuff(const Key& key);
 // A headless run: starts the key script named by KST_KEYS again from its
 // beginning, with an empty buffer (tests; a new session starts there anyway).
 void RestartScript();
+// The launcher's side of a headless run: reads and parses the key script at
+// path once for the whole session, into a compact file in the session's
+// directory that every program reads by position. False with the reason (the
+// file, the line of a fault).
+bool InstallScript(const std::string& path, const std::string& directory, std::string& error);
 
 }  // namespace plat::kbd

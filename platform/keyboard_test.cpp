@@ -151,6 +151,16 @@ TEST_F(HeadlessKeys, APauseHoldsTheNextKeyForItsVirtualTime) {
   EXPECT_NEAR(clock::Timer() - start, 0.3, 0.001);
 }
 
+TEST_F(HeadlessKeys, APauseMayGoOnPastMidnight) {
+  Script("a<Wait:864100>b");
+  clock::Fix(clock::DateTime{1991, 1, 5, 23, 59, 0, 0});
+  EXPECT_EQ(Wait().character, 'a');
+  EXPECT_EQ(Wait().character, 'b');
+  clock::DateTime now = clock::Now();  // a day and ten seconds later
+  EXPECT_EQ(std::vector<int>({now.day, now.hour, now.minute, now.second}),
+            std::vector<int>({6, 23, 59, 10}));
+}
+
 TEST_F(HeadlessKeys, DumpsAreMadeWhereTheProgramNextWaitsOrPolls) {
   Script("a<Dump>b<Dump:MENU>");
   Write(0, 0, "before");
@@ -215,6 +225,27 @@ TEST_F(HeadlessKeys, TheNextProgramOfTheSessionGoesOnInTheScript) {
   EXPECT_EQ(Wait().character, 'c');
   EXPECT_EQ(Wait().character, 'd');
   DetachSession();
+}
+
+TEST_F(HeadlessKeys, AScriptTheLauncherInstalledIsReadFromItsCompactFile) {
+  Script("");
+  std::ofstream(dir_ / "session-keys") << "xy<Ahead>z</Ahead><Dump:AT>w";
+  std::string error;
+  fs::create_directories(dir_ / "session");
+  ASSERT_TRUE(InstallScript((dir_ / "session-keys").string(), (dir_ / "session").string(), error))
+      << error;
+  fs::remove(dir_ / "session-keys");  // the programs never read the text again
+  EXPECT_EQ(Wait().character, 'x');
+  EXPECT_EQ(Wait().character, 'y');
+  EXPECT_EQ(Wait().character, 'z');
+  EXPECT_EQ(Wait().character, 'w');
+  EXPECT_TRUE(fs::exists(dir_ / "screens" / "AT.scr"));
+  std::ofstream(dir_ / "bad-keys") << "a\n<Bogus>";
+  EXPECT_FALSE(InstallScript((dir_ / "bad-keys").string(), dir_.string(), error));
+  EXPECT_NE(error.find("line 2: unknown key <Bogus>"), std::string::npos) << error;
+  EXPECT_FALSE(InstallScript(dir_.string(), dir_.string(), error));
+  EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
+  RestartScript();
 }
 
 TEST_F(HeadlessKeys, ABadScriptIsRefusedWithItsLine) {

@@ -1,7 +1,13 @@
 #include "platform/keyscript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string_view>
 
@@ -75,6 +81,25 @@ bool Number(const std::string& text, int& value) {
   return true;
 }
 
+// A compact item: its tag in the low byte (kind, and kAheadBit for a key
+// typed ahead), then a key's character and scan code, a wait's tenths or the
+// offset of a dump's name in the upper 24 bits.
+constexpr uint32_t kAheadBit = 0x80;
+constexpr uint32_t kValueLimit = 1u << 24;
+
+uint32_t Compact(ScriptItem::Kind kind, uint32_t value, bool ahead = false) {
+  return static_cast<uint32_t>(kind) | (ahead ? kAheadBit : 0) | value << 8;
+}
+
+struct FileHeader {
+  char magic[8];
+  uint32_t count;
+  uint32_t namesSize;
+  uint32_t fingerprint;
+  uint32_t reserved;
+};
+constexpr char kFileMagic[8] = {'K', 'S', 'T', 'K', 'E', 'Y', 'S', '1'};
+
 uint32_t Fingerprint(const std::string& text) {
   uint32_t h = 2166136261u;  // FNV-1a
   for (char c : text) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
@@ -133,27 +158,29 @@ class Parser {
     }
     if (lower == "dump" || lower.rfind("dump:", 0) == 0) {
       if (ahead_) return Fault("<Dump> inside <Ahead>");
-      ScriptItem item;
-      item.kind = ScriptItem::kDump;
+      std::string name;
       if (lower == "dump") {
-        item.name = std::to_string(++unnamedDumps_);
-        item.name.insert(0, item.name.size() < 3 ? 3 - item.name.size() : 0, '0');
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d", ++unnamedDumps_);
+        name = number;
       } else {
-        item.name = mark.substr(5);
-        if (item.name.empty() || item.name.find_first_of("/\\") != std::string::npos ||
-            item.name == "." || item.name == "..")
+        name = mark.substr(5);
+        if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
+            name == "." || name == "..")
           return Fault("<" + mark + "> is no dump name");
       }
-      script_.items.push_back(item);
+      if (script_.names.size() + name.size() + 1 >= kValueLimit)
+        return Fault("too many dump names");
+      script_.items.push_back(
+          Compact(ScriptItem::kDump, static_cast<uint32_t>(script_.names.size())));
+      script_.names += name + '\0';
       return true;
     }
     if (lower.rfind("wait:", 0) == 0) {
       if (ahead_) return Fault("<Wait> inside <Ahead>");
-      ScriptItem item;
-      item.kind = ScriptItem::kWait;
-      if (!Number(mark.substr(5), item.tenths))
-        return Fault("<" + mark + "> needs tenths of a second");
-      script_.items.push_back(item);
+      int tenths = 0;
+      if (!Number(mark.substr(5), tenths)) return Fault("<" + mark + "> needs tenths of a second");
+      script_.items.push_back(Compact(ScriptItem::kWait, static_cast<uint32_t>(tenths)));
       return true;
     }
     if (lower.rfind("key:", 0) == 0) {
@@ -174,10 +201,8 @@ class Parser {
   }
 
   void AddKey(const Key& key) {
-    ScriptItem item;
-    item.key = key;
-    item.ahead = ahead_;
-    script_.items.push_back(item);
+    script_.items.push_back(
+        Compact(ScriptItem::kKey, key.character | static_cast<uint32_t>(key.scan) << 8, ahead_));
   }
 
   bool Fault(const std::string& reason) {
@@ -193,6 +218,26 @@ class Parser {
 };
 
 }  // namespace
+
+ScriptItem::Kind ScriptView::KindAt(std::size_t i) const {
+  return static_cast<ScriptItem::Kind>(items_[i] & 3);
+}
+
+ScriptItem ScriptView::Item(std::size_t i) const {
+  ScriptItem item;
+  uint32_t compact = items_[i];
+  uint32_t value = compact >> 8;
+  item.kind = KindAt(i);
+  if (item.kind == ScriptItem::kKey) {
+    item.key = Key{static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+    item.ahead = (compact & kAheadBit) != 0;
+  } else if (item.kind == ScriptItem::kWait) {
+    item.tenths = static_cast<int>(value);
+  } else if (value < namesSize_) {
+    item.name = std::string(names_ + value, strnlen(names_ + value, namesSize_ - value));
+  }
+  return item;
+}
 
 bool NamedKey(const std::string& name, Key& key) {
   std::string canonical;
@@ -212,7 +257,7 @@ bool NamedKey(const std::string& name, Key& key) {
 bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error) {
   script = KeyScript{};
   Parser parser(script, error);
-  std::size_t start = 0;
+  std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a UTF-8 byte-order mark
   int number = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
@@ -222,6 +267,80 @@ bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& err
   }
   if (!parser.End()) return false;
   script.fingerprint = Fingerprint(text);
+  return true;
+}
+
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    error = std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    close(fd);
+    error = "it is a directory";
+    return false;
+  }
+  text.clear();
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) != 0) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = std::strerror(errno);
+      close(fd);
+      return false;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return true;
+}
+
+bool WriteKeyScriptFile(const KeyScript& script, const std::string& path, std::string& error) {
+  FileHeader header{};
+  std::memcpy(header.magic, kFileMagic, sizeof header.magic);
+  header.count = static_cast<uint32_t>(script.items.size());
+  header.namesSize = static_cast<uint32_t>(script.names.size());
+  header.fingerprint = script.fingerprint;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  bool ok = fd >= 0;
+  auto put = [&](const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (ok && size > 0) {
+      ssize_t n = write(fd, p, size);
+      if (n < 0 && errno == EINTR) continue;
+      ok = n > 0;
+      if (ok) {
+        p += n;
+        size -= static_cast<std::size_t>(n);
+      }
+    }
+  };
+  put(&header, sizeof header);
+  put(script.items.data(), script.items.size() * sizeof(uint32_t));
+  put(script.names.data(), script.names.size());
+  if (!ok) error = "cannot write " + path + ": " + std::strerror(errno);
+  if (fd >= 0 && close(fd) != 0 && ok) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    ok = false;
+  }
+  return ok;
+}
+
+bool DecodeKeyScript(const void* bytes, std::size_t size, ScriptView& view, uint32_t& fingerprint) {
+  FileHeader header;
+  if (size < sizeof header) return false;
+  std::memcpy(&header, bytes, sizeof header);
+  if (std::memcmp(header.magic, kFileMagic, sizeof header.magic) != 0 ||
+      size != sizeof header + header.count * std::size_t{4} + header.namesSize)
+    return false;
+  const char* start = static_cast<const char*>(bytes) + sizeof header;
+  view = ScriptView(reinterpret_cast<const uint32_t*>(start), header.count,
+                    start + header.count * std::size_t{4}, header.namesSize);
+  fingerprint = header.fingerprint;
   return true;
 }
 

@@ -12,6 +12,7 @@
 //   <Wait:N> N tenths of a second pass before the next key arrives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,9 +30,31 @@ struct ScriptItem {
   int tenths = 0;      // kWait
 };
 
+// A parsed script in its compact form, four bytes an item, which the launcher
+// keeps for its session in a file that every program maps and reads by
+// position (a script of millions of keys is parsed once, and costs only the
+// pages a program reaches).
+class ScriptView {
+ public:
+  ScriptView() = default;
+  ScriptView(const uint32_t* items, std::size_t count, const char* names, std::size_t namesSize)
+      : items_(items), count_(count), names_(names), namesSize_(namesSize) {}
+  std::size_t Size() const { return count_; }
+  ScriptItem Item(std::size_t i) const;
+  ScriptItem::Kind KindAt(std::size_t i) const;
+
+ private:
+  const uint32_t* items_ = nullptr;
+  std::size_t count_ = 0;
+  const char* names_ = nullptr;  // the dump names, each ended by NUL
+  std::size_t namesSize_ = 0;
+};
+
 struct KeyScript {
-  std::vector<ScriptItem> items;
-  uint32_t fingerprint = 0;  // of the text, so that a session notices another script
+  std::vector<uint32_t> items;  // compact items (ScriptView)
+  std::string names;            // the dumps' names, each ended by NUL
+  uint32_t fingerprint = 0;     // of the text, so that a session notices another script
+  ScriptView View() const { return {items.data(), items.size(), names.data(), names.size()}; }
 };
 
 // The key of a name of the notation ("Enter", "ShiftF1", "Ctrl-Q", "Alt-Minus");
@@ -40,5 +63,13 @@ bool NamedKey(const std::string& name, Key& key);
 
 // Parses a script. On a fault: false, with the line and the reason in error.
 bool ParseKeyScript(const std::string& text, KeyScript& script, std::string& error);
+
+// Reads a script file whole; false with the reason (no such file, a directory...).
+bool ReadKeyScriptFile(const std::string& path, std::string& text, std::string& error);
+
+// Writes the compact file of a parsed script (a new file: false when it exists).
+bool WriteKeyScriptFile(const KeyScript& script, const std::string& path, std::string& error);
+// The view of the bytes of such a file; false when they are not one.
+bool DecodeKeyScript(const void* bytes, std::size_t size, ScriptView& view, uint32_t& fingerprint);
 
 }  // namespace plat::kbd

@@ -1,7 +1,11 @@
 #include "platform/keyscript.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace plat::kbd {
@@ -9,8 +13,9 @@ namespace {
 
 std::vector<Key> Keys(const KeyScript& script) {
   std::vector<Key> keys;
-  for (const ScriptItem& item : script.items)
-    if (item.kind == ScriptItem::kKey) keys.push_back(item.key);
+  for (std::size_t i = 0; i < script.View().Size(); ++i)
+    if (ScriptItem item = script.View().Item(i); item.kind == ScriptItem::kKey)
+      keys.push_back(item.key);
   return keys;
 }
 
@@ -28,6 +33,10 @@ TEST(KeyScript, CharactersNamedKeysCommentsAndLineBreaks) {
   EXPECT_EQ(Keys(script), expected);
   // UTF-8 text types the code page 437 characters it shows.
   EXPECT_EQ(Keys(Parse("é╔½")), (std::vector<Key>{{0x82, 0}, {0xC9, 0}, {0xAB, 0}}));
+  // A byte-order mark at the start is no key.
+  EXPECT_EQ(Keys(Parse("\xEF\xBB\xBF"
+                       "ab")),
+            (std::vector<Key>{{'a', 0x1E}, {'b', 0x30}}));
 }
 
 TEST(KeyScript, EveryNameOfTheNotation) {
@@ -60,17 +69,55 @@ TEST(KeyScript, EveryNameOfTheNotation) {
 }
 
 TEST(KeyScript, DumpsWaitsAndKeysTypedAhead) {
-  KeyScript script = Parse("a<Dump>b<Dump:MENU><Wait:15><Ahead>xy</Ahead><Dump>");
-  ASSERT_EQ(script.items.size(), 8u);
-  EXPECT_EQ(script.items[1].kind, ScriptItem::kDump);
-  EXPECT_EQ(script.items[1].name, "001");
-  EXPECT_EQ(script.items[3].name, "MENU");
-  EXPECT_EQ(script.items[4].kind, ScriptItem::kWait);
-  EXPECT_EQ(script.items[4].tenths, 15);
-  EXPECT_TRUE(script.items[5].ahead);
-  EXPECT_TRUE(script.items[6].ahead);
-  EXPECT_FALSE(script.items[0].ahead);
-  EXPECT_EQ(script.items[7].name, "002");
+  KeyScript parsed = Parse("a<Dump>b<Dump:MENU><Wait:15><Ahead>xy</Ahead><Dump>");
+  ScriptView script = parsed.View();
+  ASSERT_EQ(script.Size(), 8u);
+  EXPECT_EQ(script.Item(1).kind, ScriptItem::kDump);
+  EXPECT_EQ(script.Item(1).name, "001");
+  EXPECT_EQ(script.Item(3).name, "MENU");
+  EXPECT_EQ(script.Item(4).kind, ScriptItem::kWait);
+  EXPECT_EQ(script.Item(4).tenths, 15);
+  EXPECT_TRUE(script.Item(5).ahead);
+  EXPECT_TRUE(script.Item(6).ahead);
+  EXPECT_FALSE(script.Item(0).ahead);
+  EXPECT_EQ(script.Item(7).name, "002");
+}
+
+TEST(KeyScript, TheCompactFileKeepsEveryItemAtFourBytes) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "ab<F1><Ahead>c</Ahead>\n";
+  text += "<Wait:999999><Dump:LAST><Key:0:255>";
+  KeyScript parsed = Parse(text);
+  auto path =
+      std::filesystem::temp_directory_path() / ("kst_keyscript_" + std::to_string(getpid()));
+  std::filesystem::remove(path);
+  std::string error;
+  ASSERT_TRUE(WriteKeyScriptFile(parsed, path.string(), error)) << error;
+  EXPECT_FALSE(WriteKeyScriptFile(parsed, path.string(), error));  // never over another file
+  std::ifstream in(path, std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  EXPECT_LE(file.size(), 64 + parsed.items.size() * 4 + parsed.names.size());
+  ScriptView view;
+  uint32_t fingerprint = 0;
+  ASSERT_TRUE(DecodeKeyScript(file.data(), file.size(), view, fingerprint));
+  EXPECT_EQ(fingerprint, parsed.fingerprint);
+  ASSERT_EQ(view.Size(), 400003u);
+  EXPECT_EQ(view.Item(2).key, (Key{0, 59}));
+  EXPECT_TRUE(view.Item(399999).ahead);
+  EXPECT_EQ(view.Item(400000).tenths, 999999);
+  EXPECT_EQ(view.Item(400001).name, "LAST");
+  EXPECT_EQ(view.Item(400002).key, (Key{0, 255}));
+  EXPECT_FALSE(DecodeKeyScript(file.data(), file.size() - 1, view, fingerprint));
+  EXPECT_FALSE(DecodeKeyScript("KSTKEYS0", 8, view, fingerprint));
+}
+
+TEST(KeyScript, AFileThatIsADirectoryOrMissingIsNamedSo) {
+  std::string text, error;
+  EXPECT_FALSE(ReadKeyScriptFile("/", text, error));
+  EXPECT_NE(error.find("directory"), std::string::npos) << error;
+  EXPECT_FALSE(ReadKeyScriptFile("/nonexistent/keys", text, error));
+  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
 }
 
 TEST(KeyScript, FaultsNameTheLine) {

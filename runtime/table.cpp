@@ -1,6 +1,8 @@
 // The module's routine table: entry n of every program is bound here to the
 // routine of that number. The numbers are fixed for all programs of the system;
 // the checks below keep every member at its number.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "runtime/binding.h"
@@ -139,6 +141,9 @@ static_assert(RTM_ENTRY_NUMBER(EnvPeekInto) == 0x74);
 // Entry `member` of the table, bound to the routine of that name.
 #define KST_BIND(member) \
   ::rtm::binding::Bind<&::rtm::member, decltype(::rtm::RtmExportTable::member)>()
+// The same for a routine that reads reals: they reach it within its range.
+#define KST_BIND_REALS(member) \
+  ::rtm::binding::BindInRange<&::rtm::member, decltype(::rtm::RtmExportTable::member)>()
 
 extern "C" {
 __attribute__((visibility("default"))) extern const rtm::RtmExportTable KstRtmExportTable;
@@ -201,17 +206,17 @@ constinit const rtm::RtmExportTable KstRtmExportTable = {
     .MacroSetRecordMessage = KST_BIND(MacroSetRecordMessage),  // 0x34
     .GetSetMacroState = KST_BIND(GetSetMacroState),            // 0x35
     .MacroPause = KST_BIND(MacroPause),                        // 0x36
-    .ErrorScreen = KST_BIND(ErrorScreen),                      // 0x37
-    .ShowStatusLine = KST_BIND(ShowStatusLine),                // 0x38
-    .RecordErrorScreen = KST_BIND(RecordErrorScreen),          // 0x39
+    .ErrorScreen = KST_BIND_REALS(ErrorScreen),                // 0x37
+    .ShowStatusLine = KST_BIND_REALS(ShowStatusLine),          // 0x38
+    .RecordErrorScreen = KST_BIND_REALS(RecordErrorScreen),    // 0x39
     .DrawScreenHeader = KST_BIND(DrawScreenHeader),            // 0x3A
     .ResetFileHandle = KST_BIND(ResetFileHandle),              // 0x3B
-    .GetFieldKey = KST_BIND(GetFieldKey),                      // 0x3C
+    .GetFieldKey = KST_BIND_REALS(GetFieldKey),                // 0x3C
     .WarningBeep = KST_BIND(WarningBeep),                      // 0x3D
-    .DrawBox = KST_BIND(DrawBox),                              // 0x3E
+    .DrawBox = KST_BIND_REALS(DrawBox),                        // 0x3E
     .ShowLabelValue = KST_BIND(ShowLabelValue),                // 0x3F
     .ZeroFillDigits = KST_BIND(ZeroFillDigits),                // 0x40
-    .FieldEntry = KST_BIND(FieldEntry),                        // 0x41
+    .FieldEntry = KST_BIND_REALS(FieldEntry),                  // 0x41
     .ReadStatusMessage = KST_BIND(ReadStatusMessage),          // 0x42
     .GetSystemDirectory = KST_BIND(GetSystemDirectory),        // 0x43
     .ColourNormal = KST_BIND(ColourNormal),                    // 0x44

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/services.h"
 #include "platform/session.h"
@@ -33,6 +34,12 @@ constexpr uint16_t kCommandLine = block::kCommandLine.offset;
 constexpr uint8_t kNoRequest = 0xFF;  // no program writes it: "nothing requested"
 
 volatile sig_atomic_t stopSignal = 0;
+
+// Messages carry settings and the programs' command texts: their control bytes
+// are shown escaped (Visible), never sent to the terminal.
+void Say(const std::string& message) {
+  std::fprintf(stderr, "KST: %s\n", Visible(message).c_str());
+}
 
 uint32_t Block(uint16_t offset) {
   return Linear(plat::layout::kBlockSegment, plat::layout::kBlockOffset) + offset;
@@ -87,6 +94,7 @@ class SessionFiles {
     return true;
   }
   const std::string& Memory() const { return memory_; }
+  std::string Directory() const { return sessionDirectory; }
   ~SessionFiles() { RemoveSessionDirectory(); }
 
  private:
@@ -103,7 +111,7 @@ class Session {
   int RunProgram(const std::string& command, bool inRoot);
   int ActOnRequest(std::string& program);
   // Reports are printed when the terminal is the shell's again.
-  void Report(const std::string& line) { reports_.push_back("KST: " + line); }
+  void Report(const std::string& line) { reports_.push_back(line); }
   std::string ContinueFile() const;
   void ClearRequest() { Byte(Block(kLaunchCode)) = kNoRequest; }
 
@@ -289,7 +297,7 @@ int RunSession(const Settings& settings, const std::string& first) {
   SessionFiles files;
   std::string error;
   if (!files.Create(error)) {
-    std::fprintf(stderr, "KST: %s\n", error.c_str());
+    Say(error);
     return kExitAbnormal;
   }
   setenv(plat::kMemoryVariable, files.Memory().c_str(), 1);
@@ -306,19 +314,30 @@ int RunSession(const Settings& settings, const std::string& first) {
     fs::create_directories(settings.screens, ec);
   }
   if (!plat::CreateSession(files.Memory(), error)) {
-    std::fprintf(stderr, "KST: %s\n", error.c_str());
+    Say(error);
     return kExitAbnormal;
   }
   if (!InitialiseMemory(settings, error)) {
-    std::fprintf(stderr, "KST: %s\n", error.c_str());
+    Say(error);
     return kExitSettings;
   }
-  for (std::size_t d = 0; d < settings.drives.size(); ++d)
-    if (!settings.drives[d].empty())
-      plat::dos::MapDrive(static_cast<char>('A' + d), settings.drives[d]);
+  for (std::size_t d = 0; d < settings.drives.size(); ++d) {
+    auto letter = static_cast<char>('A' + d);
+    if (!settings.drives[d].empty() && !plat::dos::MapDrive(letter, settings.drives[d])) {
+      Say("setting drive." + std::string(1, letter) + ": the host directory " + settings.drives[d] +
+          " has too long a name to be a drive");
+      return kExitSettings;
+    }
+  }
+  // The key script is read once, here: its faults come before any program runs.
+  if (!settings.keys.empty() &&
+      !plat::kbd::InstallScript(settings.keys, files.Directory(), error)) {
+    Say("setting keys: " + error);
+    return kExitSettings;
+  }
   plat::dos::SetCurrentDrive(settings.root[0]);
   if (plat::dos::ChangeDirectory(settings.root) != plat::dos::kOk) {
-    std::fprintf(stderr, "KST: setting root: %s does not exist\n", settings.root.c_str());
+    Say("setting root: " + settings.root + " does not exist");
     return kExitSettings;
   }
   if (settings.date) {
@@ -345,7 +364,7 @@ int RunSession(const Settings& settings, const std::string& first) {
     plat::term::EndSession();
   else
     plat::term::DumpScreen("last");
-  for (const std::string& line : session.Reports()) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : session.Reports()) Say(line);
   if (stopSignal) std::fprintf(stderr, "KST: stopped by signal %d\n", static_cast<int>(stopSignal));
   return result;
 }

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     } else if ((a == "-c" || a == "-s") && i + 1 < argc) {
       (a == "-c" ? file : overrides.emplace_back()) = argv[++i];
     } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "KST: unknown option %s (try --help)\n", a.c_str());
+      std::fprintf(stderr, "KST: unknown option %s (try --help)\n", kst::Visible(a).c_str());
       return kst::kExitSettings;
     } else {
       break;

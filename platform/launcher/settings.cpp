@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/recman/faults.h"
+#include "platform/session.h"
 
 namespace kst {
 namespace {
@@ -120,6 +121,19 @@ bool ParseTime(const std::string& v, plat::clock::DateTime& dt) {
   return true;
 }
 
+// What a program's environment may not get from a setting: the platform's own
+// variables, which would take a live session headless or move its memory and
+// files, and the dynamic loader's, which would load other code into every
+// program. The fault settings meant for tests (KST_RECMAN_FAULTS,
+// KST_COPY_FAIL) stay allowed.
+bool IsReservedVariable(const std::string& variable) {
+  static const char* const kPlatformVariables[] = {
+      plat::kMemoryVariable, "KST_KEYS", "KST_SCREENS", "KST_EVENTS", "KST_CLOCK", "KST_SETTINGS"};
+  for (const char* name : kPlatformVariables)
+    if (variable == name) return true;
+  return variable.rfind("LD_", 0) == 0;
+}
+
 using Apply = std::function<bool(Settings&, const std::string&)>;
 
 struct Setting {
@@ -143,15 +157,14 @@ const std::vector<Setting>& Table() {
          s.systemDirectory = Upper(v);
          return true;
        }},
-      {"user", "the user name, up to 16 characters; \".nnn\" names a screen group [USER1]",
+      {"user", "the user name, 1-16 characters; \".nnn\" names a screen group [USER1]",
        [](Settings& s, const std::string& v) {
          // The name becomes a directory name: nothing that could leave the
-         // user's directory, and no name of dots and blanks, which as a path
-         // part names the directory above ("." and ". " drop out of a path).
-         bool dotsAndBlanks = v.find_first_not_of(". ") == std::string::npos;
+         // user's directory, and no name of dots and blanks only, which as a
+         // path part names the directory above or the system directory itself
+         // ("", "." and ". " drop out of a path).
          if (v.size() > 16 || v.find_first_of("\\/:*?\"<>|") != std::string::npos ||
-             v.find("..") != std::string::npos ||
-             (dotsAndBlanks && v.find('.') != std::string::npos))
+             v.find("..") != std::string::npos || v.find_first_not_of(". ") == std::string::npos)
            return false;
          for (char c : v)
            if (static_cast<unsigned char>(c) < 32) return false;
@@ -206,7 +219,8 @@ const std::vector<Setting>& Table() {
          s.path = Upper(Trim(v));
          return true;
        }},
-      {"env.NAME", "a further variable NAME of the master environment", nullptr},
+      {"env.NAME", "a further variable NAME of the master environment (no LD_* nor KST_KEYS...)",
+       nullptr},
       {"hook", "offer the post-command hook, 0 or 1 [0]",
        [](Settings& s, const std::string& v) {
          int n;
@@ -260,9 +274,7 @@ const std::vector<Setting>& Table() {
   return table;
 }
 
-}  // namespace
-
-bool ApplySetting(Settings& settings, const std::string& assignment, std::string& error) {
+bool ApplyOne(Settings& settings, const std::string& assignment, std::string& error) {
   std::size_t eq = assignment.find('=');
   if (eq == std::string::npos) {
     error = "\"" + assignment + "\" is not a setting (NAME=VALUE)";
@@ -287,7 +299,12 @@ bool ApplySetting(Settings& settings, const std::string& assignment, std::string
       error = "setting " + name + ": bad variable name";
       return false;
     }
-    if (variable == "PATH") return ApplySetting(settings, "path=" + value, error);
+    if (IsReservedVariable(variable)) {
+      error = "setting " + name + ": " + variable +
+              " belongs to the platform or the dynamic loader and is not passed to programs";
+      return false;
+    }
+    if (variable == "PATH") return ApplyOne(settings, "path=" + value, error);
     // A later setting of a variable (from the command line) replaces the earlier one.
     std::erase_if(settings.environment,
                   [&](const std::string& v) { return v.rfind(variable + "=", 0) == 0; });
@@ -305,20 +322,76 @@ bool ApplySetting(Settings& settings, const std::string& assignment, std::string
   return false;
 }
 
+}  // namespace
+
+std::string Visible(const std::string& text) {
+  std::string out;
+  auto escape = [&](uint8_t c) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    auto c = static_cast<uint8_t>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F)
+        escape(c);
+      else
+        out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A whole UTF-8 character passes, but for the C1 controls (U+0080-U+009F).
+    std::size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (c >= 0xF5) length = 0;
+    uint32_t code = length ? c & (0x7F >> length) : 0;
+    for (std::size_t k = 1; k < length; ++k) {
+      auto next = i + k < text.size() ? static_cast<uint8_t>(text[i + k]) : 0;
+      if ((next & 0xC0) != 0x80) {
+        length = 0;
+        break;
+      }
+      code = code << 6 | (next & 0x3F);
+    }
+    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (length == 0 || overlong || code < 0xA0 || code > 0x10FFFF ||
+        (code >= 0xD800 && code < 0xE000)) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    out += text.substr(i, length);
+    i += length;
+  }
+  return out;
+}
+
+bool ApplySetting(Settings& settings, const std::string& assignment, std::string& error) {
+  if (ApplyOne(settings, assignment, error)) return true;
+  error = Visible(error);
+  return false;
+}
+
 bool ReadSettingsFile(Settings& settings, const std::string& path, std::string& error) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = Visible("the settings file " + path + " is a directory");
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
-    error = "cannot read the settings file " + path;
+    error = Visible("cannot read the settings file " + path);
     return false;
   }
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
-    ++number;
+    if (++number == 1 && line.rfind(kUtf8Mark, 0) == 0) line.erase(0, 3);
     std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
     if (!ApplySetting(settings, line.substr(line.find_first_not_of(" \t")), error)) {
-      error = path + " line " + std::to_string(number) + ": " + error;
+      error = Visible(path + " line " + std::to_string(number) + ": " + error);
       return false;
     }
   }
@@ -337,7 +410,7 @@ bool CheckSettings(Settings& settings, std::string& error) {
     if (variable.rfind(prefix, 0) != 0) continue;
     if (std::string bad = plat::recman::CheckFaultSetting(variable.substr(prefix.size()));
         !bad.empty()) {
-      error = "setting env." + std::string(plat::recman::kFaultVariable) + ": " + bad;
+      error = Visible("setting env." + std::string(plat::recman::kFaultVariable) + ": " + bad);
       return false;
     }
   }

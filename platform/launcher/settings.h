@@ -43,4 +43,12 @@ bool CheckSettings(Settings& settings, std::string& error);
 // The settings and their defaults, for the launcher's help text.
 std::string SettingsHelp();
 
+// A text for a message to the operator's terminal: every control byte (C0, DEL,
+// C1, and a byte that is no part of a UTF-8 character) is written as \xHH, so a
+// value or command text cannot move the cursor or clear the screen.
+std::string Visible(const std::string& text);
+
+// The byte-order mark that some editors put at the start of a UTF-8 file.
+constexpr const char* kUtf8Mark = "\xEF\xBB\xBF";
+
 }  // namespace kst

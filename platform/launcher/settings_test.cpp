@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"user=ANN.003", true, ""}, Case{"user=../etc", false, "user"},
                       Case{"user=A\\B", false, "user"}, Case{"user=.", false, "user"},
                       Case{"user= . ", false, "user"}, Case{"user=.ANN", true, ""},
-                      Case{"user=SEVENTEEN-CHARSXX", false, "user"}, Case{"video=mono", true, ""},
+                      Case{"user=SEVENTEEN-CHARSXX", false, "user"}, Case{"user=", false, "user"},
+                      Case{"user=   ", false, "user"}, Case{"video=mono", true, ""},
                       Case{"video=vga", false, "video"}, Case{"warning_beep=880,3", true, ""},
                       Case{"warning_beep=10,3", false, "warning_beep"},
                       Case{"error_beep=600,300", false, "error_beep"},
@@ -45,6 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"date=1979-12-31", false, "date"}, Case{"time=23:59:59", true, ""},
                       Case{"time=24:00", false, "time"}, Case{"clock=fixed", true, ""},
                       Case{"env.XTRPATH=C:\\XT", true, ""}, Case{"env.=x", false, "env."},
+                      Case{"env.LD_PRELOAD=/tmp/x.so", false, "env.ld_preload"},
+                      Case{"env.ld_library_path=/tmp", false, "LD_LIBRARY_PATH"},
+                      Case{"env.KST_KEYS=/tmp/keys", false, "KST_KEYS"},
+                      Case{"env.KST_SCREENS=/tmp", false, "KST_SCREENS"},
+                      Case{"env.KST_EVENTS=/tmp/log", false, "KST_EVENTS"},
+                      Case{"env.KST_MEMORY=/tmp/m", false, "KST_MEMORY"},
+                      Case{"env.KST_CLOCK=1991-01-01 00:00:00", false, "KST_CLOCK"},
+                      Case{"env.KST_SETTINGS=/tmp/x", false, "KST_SETTINGS"},
+                      Case{"env.KST_RECMAN_FAULTS=op=3,status=80", true, ""},
+                      Case{"env.KST_COPY_FAIL=1", true, ""},
                       Case{"drive.C=/nonexistent/kst", false, "drive.c"},
                       Case{"colours=1", false, "colours"}, Case{"no-equals", false, "no-equals"}));
 
@@ -76,6 +87,39 @@ TEST(Settings, FileReportsTheLineOfABadSetting) {
   EXPECT_NE(error.find("line 4"), std::string::npos) << error;
   EXPECT_NE(error.find("video"), std::string::npos) << error;
   std::filesystem::remove(path);
+}
+
+TEST(Settings, FileMayStartWithAByteOrderMark) {
+  auto path = std::filesystem::temp_directory_path() / "kst-settings-bom.cfg";
+  std::ofstream(path) << "\xEF\xBB\xBFvideo=mono\n";
+  Settings settings;
+  std::string error;
+  EXPECT_TRUE(ReadSettingsFile(settings, path.string(), error)) << error;
+  EXPECT_TRUE(settings.monochrome);
+  std::filesystem::remove(path);
+}
+
+TEST(Settings, MessagesShowControlBytesEscaped) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain C:\\KST", "plain C:\\KST"},
+      {"\x1B[2J", "\\x1B[2J"},
+      {"a\tb\x7F", "a\\x09b\\x7F"},
+      {"caf\xC3\xA9 \xE2\x95\x94", "caf\xC3\xA9 \xE2\x95\x94"},  // UTF-8 characters pass
+      {"\xC2\x9B"
+       "2J",
+       "\\xC2\\x9B"
+       "2J"},  // but not a C1 control
+      {"\x9B"
+       "2J\xFF\xC3",
+       "\\x9B"
+       "2J\\xFF\\xC3"},  // nor stray bytes
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(Visible(text), shown) << shown;
+  Settings settings;
+  std::string error;
+  EXPECT_FALSE(ApplySetting(settings, "video=\x1B[2J", error));
+  EXPECT_EQ(error.find('\x1B'), std::string::npos) << error;
+  EXPECT_NE(error.find("\\x1B[2J"), std::string::npos) << error;
 }
 
 TEST(Settings, BadRecordManagerFaultsAreRefusedBeforeAnyProgramRuns) {

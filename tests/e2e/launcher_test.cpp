@@ -145,6 +145,15 @@ TEST(Launcher, ProgramWithoutARequestOrThatDiesIsReported) {
   }
 }
 
+TEST(Launcher, ControlBytesOfACommandAreShownEscaped) {
+  Installation kst;
+  RunResult r = kst.Run("", {"\x1B[2J\x1B[HNOSUCH\x07"});
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("program not found: \\x1B[2J\\x1B[HNOSUCH\\x07"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find_first_of("\x1B\x07"), std::string::npos) << r.output;
+}
+
 TEST(Launcher, ReturnProgramFollowsACommandThatCannotRunOrDies) {
   struct Case {
     const char* command;
@@ -242,6 +251,53 @@ TEST(Launcher, BadSettingIsNamed) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.output.find("setting video"), std::string::npos) << r.output;
   EXPECT_FALSE(fs::exists(kst.Root() / "LAUNCH.LOG"));
+}
+
+TEST(Launcher, BadFilesAndDrivesAreNamedBeforeAnyProgramRuns) {
+  struct Case {
+    const char* name;
+    std::string value;
+    const char* report;
+  };
+  fs::path deep = fs::temp_directory_path() / ("kst-long-" + std::to_string(getpid()));
+  fs::path longName = deep / std::string(200, 'd') / std::string(200, 'e');
+  fs::create_directories(longName);
+  for (const Case& c : {Case{"keys", "/",
+                             "setting keys: the key script / cannot be read: it is a "
+                             "directory"},
+                        Case{"keys", "/nonexistent/keys", "No such file"},
+                        Case{"drive.D", longName.string(), "has too long a name to be a drive"}}) {
+    Installation kst;
+    kst.Set(c.name, c.value);
+    RunResult r = kst.Run("", {"KTLAUNCH", "A", "2"});
+    EXPECT_EQ(r.exitCode, 2) << c.name << ": " << r.output;
+    EXPECT_NE(r.output.find(c.report), std::string::npos) << c.name << ": " << r.output;
+    EXPECT_EQ(r.output.find("root"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(kst.Root() / "LAUNCH.LOG")) << c.name;
+  }
+  fs::remove_all(deep);
+  Installation kst;
+  RunResult r = kst.Run("ab\n<Bogus>", {"KTLAUNCH", "A", "2"});
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("setting keys: the key script"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("line 2: unknown key <Bogus>"), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(kst.Root() / "LAUNCH.LOG"));
+  r = kst.Run("", {"-c", kst.Root().string(), "KTLAUNCH", "A", "2"});
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find("the settings file " + kst.Root().string() + " is a directory"),
+            std::string::npos)
+      << r.output;
+}
+
+TEST(Launcher, AProgramStartLoadsNoDatabaseEngine) {
+  Installation kst;
+  RunResult r = kst.Run("", {"KTCHAIN", "2", "MAPS"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  std::vector<std::string> libraries = LogLines(kst);
+  EXPECT_NE(std::find(libraries.begin(), libraries.end(), "libkstplat.so"), libraries.end())
+      << kst.ReadFile("LAUNCH.LOG");
+  for (const std::string& library : libraries)
+    EXPECT_EQ(library.find("sqlite"), std::string::npos) << library;  // loaded on first use only
 }
 
 TEST(Launcher, SessionMemoryIsPrivateAndRemovedAtTheEnd) {
