@@ -28,6 +28,14 @@ Field Next(Field f) {
                                   : Field::kDescription;
 }
 
+// A question under the window, after a beep: Yes or not.
+bool Confirmed(int column, const Text& question) {
+  Rt().ErrorBeep();
+  Int answer = 0;
+  uilib::SmallMenu(14, column, 98, question, "Yes,No ", 0, "", answer);
+  return answer == 1;
+}
+
 }  // namespace
 
 void EditMacro(Recorder& r, Text& description, Text& fileName, Text& type) {
@@ -88,10 +96,7 @@ void EditMacro(Recorder& r, Text& description, Text& fileName, Text& type) {
         field = Field::kFileName;
         continue;
       }
-      Rt().ErrorBeep();
-      Int answer = 0;
-      uilib::SmallMenu(14, 29, 98, "Delete Macro?", "Yes,No ", 0, "", answer);
-      if (answer != 1) {
+      if (!Confirmed(29, "Delete Macro?")) {
         field = Field::kDescription;
         continue;
       }
@@ -122,14 +127,9 @@ void EditMacro(Recorder& r, Text& description, Text& fileName, Text& type) {
       if (isNew || TrimPad255(type) != startType || name != startName) {
         Int found = 0;
         Call(Rt().FileExists, MacroDirectory(r, TrimPad255(type)) + name + r.extension, found);
-        if (found == 0) {
-          Rt().ErrorBeep();
-          Int answer = 0;
-          uilib::SmallMenu(14, 24, 98, "File Exists. Overwrite?", "Yes,No ", 0, "", answer);
-          if (answer != 1) {
-            field = Field::kFileName;
-            continue;
-          }
+        if (found == 0 && !Confirmed(24, "File Exists. Overwrite?")) {
+          field = Field::kFileName;
+          continue;
         }
       }
       leave();

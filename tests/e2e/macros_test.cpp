@@ -18,10 +18,6 @@ const std::string kRecorder = kShell + "LAUNCH KURECORD/T_/P + ";
 const std::string kPlayer = kShell + "LAUNCH KUPLAY/T_/P + ";
 constexpr uint8_t kZoom = 0x07, kHigh = 0x0F;
 
-std::string Chars(int code, int n) {
-  return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
-}
-
 std::vector<std::string> Logged(const RunResult& r, const std::string& what) {
   std::vector<std::string> found;
   for (const std::string& e : r.events)
@@ -84,7 +80,7 @@ TEST_F(Macros, NewMacroIsRecordedByTheNextProgramAndSavedByCtrlQ) {
   EXPECT_EQ(list.Text(11, 10, 62), "Macro Description                           Filename  Type    ")
       << list.Show();
   EXPECT_EQ(list.Text(13, 10, 14), "Make New Macro") << list.Show();
-  EXPECT_EQ(list.Text(14, 10, 63), Chars(196, 63));
+  EXPECT_EQ(list.Text(14, 10, 63), Repeat(196, 63));
   EXPECT_EQ(list.Text(15, 7, 1), "\xC8");
   EXPECT_EQ(list.Row(25),
             " Macro Recorder: Select item from bounce menu and press <Enter>, <Esc>=Cancel   ");

@@ -14,15 +14,6 @@ namespace {
 // help 0 on 7, zoom 7 on 0.
 const std::string kStart = "0700030F17170100070700";
 
-std::string Chars(std::initializer_list<int> codes) {
-  std::string text;
-  for (int c : codes) text += static_cast<char>(c);
-  return text;
-}
-std::string Repeat(int code, int n) {
-  return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
-}
-
 class Paint : public testing::Test {
  protected:
   RunResult Run(const std::string& keys, const std::string& colours = kStart) {
