@@ -121,6 +121,16 @@ TEST_F(Macros, ARecordingInProgressIsSavedBeforeANewOneStarts) {
   EXPECT_EQ(kst_.ReadFile("USER1/NEW.UTM"), MacroFile("New", "y"));
 }
 
+TEST_F(Macros, TheSeparatorBeepsAndAltDDoesNothingForANewMacro) {
+  RunResult r = Run("<Down><Enter><Dump:again><Up><Enter><Alt-D>Desc<Dump:edit><Esc><Esc>",
+                    kRecorder + "STATE");
+  // The list reopens on the separator.
+  EXPECT_EQ(r["again"].Attr(14, 9), kHigh) << r["again"].Show();
+  EXPECT_EQ(r["again"].Attr(13, 9), kZoom);
+  EXPECT_EQ(r["edit"].Text(11, 25, 4), "Desc") << r["edit"].Show();
+  EXPECT_EQ(Beeps(r), 1);
+}
+
 TEST_F(Macros, ATypedFileNameIsOneToEightDosNameCharacters) {
   for (const char* name : {"*", "A?", "..", "A\\B", "A.B", "A B", "CON"}) {
     SCOPED_TRACE(name);
