@@ -2,9 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace kst::test {
+
+// Screen text by character codes: Chars({201, 32}), Repeat(205, 20).
+inline std::string Chars(std::initializer_list<int> codes) {
+  std::string text;
+  for (int c : codes) text += static_cast<char>(c);
+  return text;
+}
+inline std::string Repeat(int code, int n) {
+  return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
+}
 
 class Screen {
  public:

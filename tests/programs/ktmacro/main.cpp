@@ -11,6 +11,16 @@
 //   STATE        logs "ktmacro state N"
 //   HOTKEY N KEY COMMAND  sets hot key N: KEY in hex bytes ("0044" is F10),
 //                COMMAND with "_" for each blank
+//   LAUNCH COMMAND  asks the launcher to run COMMAND ("_" for each blank) and
+//                then "KTMACRO NEXT", as the menu shell starts the macro programs
+//   SYSID ID     the block's system id      DRIVES TEXT  the block's drive letters
+//   AREA         logs "ktmacro area" and the macro area's name, kind, state,
+//                count, status width, row and column, the record-stop and
+//                play-stop keys in hex, pause allowed and delay
+//   SETCOLOURS HEX  the eleven colour bytes of the block, in hex
+//   COLOURS      logs "ktmacro colours" and the eleven colour bytes in hex, and
+//                prints "Normal" in the normal and "Reverse" in the reverse
+//                colours at row 12
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -102,6 +112,59 @@ Text Hex(const Text& key) {
   return hex;
 }
 
+namespace area = plat::macro_area;
+
+std::string launchCommand;
+
+Text Underscores(std::string text) {
+  for (char& c : text)
+    if (c == '_') c = ' ';
+  return text;
+}
+
+Int AreaWord(const block::Field& field) {
+  Int base = Call(Rt().EnvPeekWord, block::kMacroAreaOffset.offset);
+  return Call(Rt().EnvPeekWord, static_cast<Int>(base + field.offset));
+}
+
+Text AreaBytes(const block::Field& field) {
+  Int base = Call(Rt().EnvPeekWord, block::kMacroAreaOffset.offset);
+  return Call(Rt().EnvPeekFixed, static_cast<Int>(base + field.offset), field.width);
+}
+
+void LogArea() {
+  Text name = AreaBytes(area::kFileName);
+  name = name.substr(0, name.find('\0'));
+  auto byte = [](const block::Field& field) {
+    return std::to_string(static_cast<uint8_t>(AreaBytes(field)[0]));
+  };
+  plat::term::LogEvent(
+      "ktmacro area " + name + " " + byte(area::kKind) + " " + byte(area::kState) + " " +
+      std::to_string(AreaWord(area::kCount)) + " " + std::to_string(AreaWord(area::kStatusWidth)) +
+      " " + std::to_string(AreaWord(area::kStatusRow)) + " " +
+      std::to_string(AreaWord(area::kStatusColumn)) + " " + Hex(AreaBytes(area::kRecordStopKey)) +
+      " " + Hex(AreaBytes(area::kPlayStopKey)) + " " +
+      std::to_string(AreaWord(area::kPauseAllowed)) + " " + std::to_string(AreaWord(area::kDelay)));
+}
+
+constexpr const block::Field* kColourFields[] = {
+    &block::kNormalForeground,    &block::kNormalBackground, &block::kBorder,
+    &block::kHighForeground,      &block::kFlashForeground,  &block::kFlashInverseForeground,
+    &block::kUnderlineForeground, &block::kHelpForeground,   &block::kHelpBackground,
+    &block::kZoomForeground,      &block::kZoomBackground,
+};
+
+void LogColours() {
+  Text bytes;
+  for (const block::Field* field : kColourFields)
+    bytes += static_cast<char>(Call(Rt().EnvPeekByte, field->offset));
+  plat::term::LogEvent("ktmacro colours " + Hex(bytes));
+  Rt().ColourNormal();
+  Call(Rt().PrintAt, 12, 1, "Normal");
+  Rt().ColourReverse();
+  Call(Rt().PrintAt, 12, 10, "Reverse");
+}
+
 void Read(int n) {
   Text shown;
   for (int i = 0; i < n; ++i) {
@@ -119,6 +182,12 @@ void Request(const std::string& next) {
   auto poke = [](const block::Field& field, const Text& text) {
     Call(Rt().EnvPokeText, field.offset, field.width, text);
   };
+  if (!launchCommand.empty()) {
+    poke(block::kLaunchCode, Text(3, '\0'));
+    poke(block::kCommandLine, Underscores(launchCommand) + "\r");
+    poke(block::kReturnProgram, (next.empty() ? Text() : "KTMACRO " + next) + "\r");
+    return;
+  }
   if (next.empty()) {
     poke(block::kLaunchCode, "2");
     return;
@@ -154,6 +223,20 @@ bool Act(const std::vector<std::string>& words) {
     } else if (word == "HOTKEY" && i + 3 < words.size()) {
       HotKey(words[i + 1], words[i + 2], words[i + 3]);
       i += 3;
+    } else if (word == "LAUNCH" && hasArgument) {
+      launchCommand = words[++i];
+    } else if (word == "SYSID" && hasArgument) {
+      Call(Rt().EnvPokeText, block::kSystemId.offset, block::kSystemId.width, words[++i]);
+    } else if (word == "DRIVES" && hasArgument) {
+      Call(Rt().EnvPokeText, block::kDriveLetters.offset, block::kDriveLetters.width, words[++i]);
+    } else if (word == "AREA") {
+      LogArea();
+    } else if (word == "SETCOLOURS" && hasArgument) {
+      Text bytes = FromHex(words[++i]);
+      for (std::size_t c = 0; c < bytes.size() && c < std::size(kColourFields); ++c)
+        Call(Rt().EnvPokeByte, kColourFields[c]->offset, static_cast<uint8_t>(bytes[c]));
+    } else if (word == "COLOURS") {
+      LogColours();
     } else if (word == "STATE") {
       plat::term::LogEvent("ktmacro state " + std::to_string(Call(Rt().GetSetMacroState, 0)));
     } else {
