@@ -17,7 +17,7 @@ struct Engine {
   bool loaded = false;
 // clang-format off
 #define KST_ENGINE_FUNCTIONS(X)                                                              \
-  X(bind_blob) X(bind_int64) X(bind_null) X(busy_timeout) X(clear_bindings) X(close_v2)      \
+  X(bind_blob) X(bind_int64) X(bind_null) X(busy_handler) X(busy_timeout) X(clear_bindings) X(close_v2)      \
   X(column_blob) X(column_bytes) X(column_int64) X(column_type) X(db_readonly) X(errcode)    \
   X(errstr) X(exec) X(finalize) X(free) X(get_autocommit) X(open_v2) X(prepare_v2)           \
   X(prepare_v3) X(reset) X(step)
@@ -74,6 +74,9 @@ int sqlite3_bind_int64(sqlite3_stmt* s, int i, sqlite3_int64 v) {
 }
 int sqlite3_bind_null(sqlite3_stmt* s, int i) {
   return Loaded().bind_null(s, i);
+}
+int sqlite3_busy_handler(sqlite3* db, int (*handler)(void*, int), void* argument) {
+  return Loaded().busy_handler(db, handler, argument);
 }
 int sqlite3_busy_timeout(sqlite3* db, int ms) {
   return Loaded().busy_timeout(db, ms);

@@ -237,10 +237,11 @@ int16_t CheckSchema(sqlite3* db) {
   static const std::map<std::string, std::string> expected = [] {
     std::map<std::string, std::string> schema;
     sqlite3* memory = nullptr;
-    if (sqlite3_open(":memory:", &memory) == SQLITE_OK &&
+    if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+            SQLITE_OK &&
         sqlite3_exec(memory, kSchema, nullptr, nullptr, nullptr) == SQLITE_OK)
       ReadSchema(memory, schema);
-    sqlite3_close(memory);
+    sqlite3_close_v2(memory);
     return schema;
   }();
   std::map<std::string, std::string> schema;
