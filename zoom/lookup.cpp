@@ -30,6 +30,7 @@ constexpr int kHelpContext = 995;
 constexpr std::size_t kSearchLength = 65;
 constexpr int kWidestOffset = 500;
 constexpr uint8_t kAltZScan = 44;
+constexpr int kLastRow = 25, kFrameRows = 5;  // below the top row: header, its line, footer
 constexpr std::size_t kShortestKey = 30, kStatKeyLength = 64, kStatBufferLength = 400;
 constexpr std::size_t kScreenImage = 4000;
 constexpr const char* kKeyHelp = "Enter=Select|Esc=Cancel|~U~D";
@@ -466,17 +467,19 @@ class LookupWindow {
   }
 
   // The search text laid out like a display line: it fills the text fields in
-  // turn, each through its mask, and ends where it ends.
+  // turn, each through its mask, and ends where it ends. Where the key begins
+  // with the restriction, the restriction comes first, as in the key.
   Text Layout() const {
+    const Text sought = (Keyed() ? restriction_ : Text()) + search_;
     Text out;
     std::size_t used = 0;
     for (const FieldEntry& e : d_.display) {
-      if (used >= search_.size()) break;
+      if (used >= sought.size()) break;
       Text part;
       if (e.kind != kind::kText) {
         out += EntryText(e, Text(data_.recordLength, ' '), Text(4, ' '));
       } else {
-        const Text take = search_.substr(used, static_cast<std::size_t>(e.length));
+        const Text take = sought.substr(used, static_cast<std::size_t>(e.length));
         used += take.size();
         part = take;
         if (!e.text.empty()) {
@@ -485,10 +488,10 @@ class LookupWindow {
           std::size_t places = 0, end = 0;
           for (std::size_t i = 0; i < part.size() && places < take.size(); ++i)
             if (e.text[i] == '#') ++places, end = i + 1;
-          if (used >= search_.size()) part.resize(end);
+          if (used >= sought.size()) part.resize(end);
         }
         out += part;
-        if (used >= search_.size()) break;
+        if (used >= sought.size()) break;
       }
       out += SeparatorText(e.Separator());
     }
@@ -612,7 +615,7 @@ class LookupWindow {
   Text buffer_;  // a record's length of blanks, at least 4
   Text dummy_;   // the display text of a blank record
   std::vector<Line> lines_;
-  int bar_ = 1, hOffset_ = 0, drawn_ = 0;
+  int bar_ = 1, hOffset_ = 0, drawn_ = -1;  // -1: not drawn yet
   Text search_;
   Int failed_ = status::kOk;
 };
@@ -694,7 +697,10 @@ void ZoomLookup(const Text& zoomId, const Text& start, Text& result, const Text&
   file.Close();
 
   Geometry window = o.direct ? definition.window : link.window;
-  window.lines = std::min(window.lines, static_cast<int>(kMaxLines));
+  // More lines than the line table or the screen below the top row holds are
+  // as many as fit.
+  window.lines = std::min(
+      {window.lines, static_cast<int>(kMaxLines), std::max(kLastRow - kFrameRows - window.top, 1)});
   if (!CheckGeometry(window, error)) {
     uilib::MessageBox(Damaged(definitionId, error));
     return;
