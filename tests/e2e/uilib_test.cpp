@@ -16,15 +16,6 @@ constexpr uint8_t kReverse = 0x70, kHigh = 0x0F, kFlash = 0x87, kZoom = 0x07, kS
                   kFilled = 0x1E;
 const std::string kFill = "FILL 2E 1E ";
 
-std::string Chars(std::initializer_list<int> codes) {
-  std::string text;
-  for (int c : codes) text += static_cast<char>(c);
-  return text;
-}
-std::string Repeat(int code, int n) {
-  return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
-}
-
 class Ui : public testing::Test {
  protected:
   RunResult Run(const std::string& keys, const std::string& actions) {

@@ -25,14 +25,6 @@ namespace rm = plat::recman;
 // Default colours: zoom 0x07, high 0x0F, flash 0x87, zoom reverse 0x70.
 constexpr uint8_t kZoom = 0x07, kHigh = 0x0F, kFlash = 0x87, kZoomReverse = 0x70;
 
-std::string Chars(std::initializer_list<int> codes) {
-  std::string text;
-  for (int c : codes) text += static_cast<char>(c);
-  return text;
-}
-std::string Repeat(int code, int n) {
-  return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
-}
 const std::string kBar = " \xB3 ";
 
 // A record-manager file of the records, key 0 as keySpec gives it.

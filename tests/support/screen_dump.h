@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace kst::test {
@@ -23,5 +24,15 @@ class Screen {
  private:
   std::string cells_;
 };
+
+// Screen texts of character codes: the codes in turn, or one code n times.
+inline std::string Chars(std::initializer_list<int> codes) {
+  std::string text;
+  for (int c : codes) text += static_cast<char>(c);
+  return text;
+}
+inline std::string Repeat(int code, int n) {
+  return std::string(static_cast<std::size_t>(n), static_cast<char>(code));
+}
 
 }  // namespace kst::test

@@ -13,7 +13,6 @@
 //   ZOOM ID START OPTIONS ZoomLookup with the result "unchanged"; logs
 //                         "ktzoom result [R] popup N context M" afterwards
 //   PROBE45               a read on file number 45; logs "ktzoom file45 STATUS"
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "runtime/rtm.h"
+#include "tests/programs/actionwords.h"
 #include "zoom/zoom.h"
 
 namespace {
@@ -31,21 +31,7 @@ using rtm::Rt;
 using rtm::Text;
 namespace block = plat::block;
 
-Text Decode(const std::string& word) {
-  if (word == "%") return {};
-  Text text;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] == '_') {
-      text += ' ';
-    } else if (word[i] == '^' && i + 2 < word.size()) {
-      text += static_cast<char>(std::stoi(word.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      text += word[i];
-    }
-  }
-  return text;
-}
+using kst::program::DecodeWord;
 
 void Log(const std::string& line) {
   plat::term::LogEvent("ktzoom " + line);
@@ -65,7 +51,7 @@ bool Run(const std::vector<std::string>& words) {
       Call(Rt().EnvPokeText, block::kDriveLetters.offset, block::kDriveLetters.width,
            Text(block::kDriveLetters.width, words[at++][0]));
     } else if (action == "ZOOMFILE" && has(1)) {
-      frame::SetZoomFile(Decode(words[at++]));
+      frame::SetZoomFile(DecodeWord(words[at++]));
     } else if (action == "CONTEXT" && has(1)) {
       Call(Rt().SetHelpContext, std::stoi(words[at++]));
     } else if (action == "POPUP" && has(1)) {
@@ -74,8 +60,8 @@ bool Run(const std::vector<std::string>& words) {
       Text key;
       Rt().GetKey(key);
     } else if (action == "ZOOM" && has(3)) {
-      const Text id = Decode(words[at]), start = Decode(words[at + 1]),
-                 options = Decode(words[at + 2]);
+      const Text id = DecodeWord(words[at]), start = DecodeWord(words[at + 1]),
+                 options = DecodeWord(words[at + 2]);
       at += 3;
       Text result = "unchanged";
       zoom::ZoomLookup(id, start, result, options, 0);
@@ -101,12 +87,9 @@ bool Run(const std::vector<std::string>& words) {
 int main(int argc, char** argv) {
   Call(Rt().StartupCheckSimple, 0);
   const std::string tail = plat::CommandTail(argc, argv);
-  std::istringstream in(tail);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
   bool done = false;
   try {
-    done = Run(words);
+    done = Run(kst::program::ActionWords(tail));
   } catch (const std::exception&) {
     done = false;
   }
