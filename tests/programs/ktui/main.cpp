@@ -36,9 +36,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
 #include "platform/headless.h"
+#include "platform/process.h"
 #include "runtime/rtm.h"
+#include "tests/programs/actionwords.h"
 #include "uilib/uilib.h"
 
 namespace {
@@ -50,19 +51,7 @@ using rtm::Text;
 namespace block = plat::block;
 
 Text Decode(const std::string& word) {
-  if (word == "%") return {};
-  Text text;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] == '_') {
-      text += ' ';
-    } else if (word[i] == '^' && i + 2 < word.size()) {
-      text += static_cast<char>(std::stoi(word.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      text += word[i];
-    }
-  }
-  return text;
+  return kst::program::DecodeWord(word);
 }
 
 Text Hex(const Text& bytes) {
@@ -237,10 +226,7 @@ class Actions {
 int main(int argc, char** argv) {
   Call(Rt().StartupCheckSimple, 0);
   std::string tail = plat::CommandTail(argc, argv);
-  std::istringstream in(tail);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  Actions actions(words);
+  Actions actions(kst::program::ActionWords(tail));
   bool done = false;
   try {
     done = actions.Run();
