@@ -234,6 +234,11 @@ class ProgramFrame {
   Real printMode = 1;  // 1: stay on the line
   // The shell's transfer display; by default the header, WAIT and the text.
   std::function<void(const Text&)> transferDisplay;
+  // A program's own way out instead of the chain to its return program: run by
+  // ExitProgram, after which the program ends.
+  std::function<void()> ownExit;
+  // While set, every record-manager status goes back to the caller.
+  bool rawStatus = false;
 
   // Start-up: loads the settings, attaches the environment and runs main; the
   // program leaves through ExitProgram when main returns.

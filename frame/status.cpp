@@ -62,6 +62,7 @@ void ExitStage(F&& stage) {
 }  // namespace
 
 void ProgramFrame::ClassifyRecordStatus() {
+  if (rawStatus) return;
   for (;;) {
     if ((OPCODE == op::kClose || OPCODE == op::kUnlock) && STAT == st::kFileNotOpen) return;
     if (STAT == 99) FatalRecordError();
@@ -167,6 +168,10 @@ void ProgramFrame::Step(int lineNumber, const std::function<void()>& step) {
 void ProgramFrame::ExitProgram() {
   if (exiting_) throw ExitReentered{};
   exiting_ = true;
+  if (ownExit) {
+    ExitStage(ownExit);
+    EndProgram(0);
+  }
   if (role_ == FrameRole::kShell)
     ExitShell();
   else
