@@ -402,6 +402,28 @@ TEST_F(Start, NoConfigurationRecordStopsTheStart) {
   EXPECT_NE(r.output.find("Type KST to continue with KUSTART."), std::string::npos) << r.output;
 }
 
+// --- the query tool ---------------------------------------------------------------
+
+TEST_F(Start, TheUsersQueryToolFileNamesTheToolAndTheCompany) {
+  kst.WriteFile("XTRIEVE/XTRIEVE.EXE", "");
+  kst.WriteFile("XTRIEVE/XTRIEVE.CNF", "cxt4.0" + std::string(1018, '\0'));
+  RunResult r = Run("<Enter>", "/C:ACME");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::string own = kst.ReadFile("USER1/XTRIEVE.CNF");
+  ASSERT_EQ(own.size(), 1024u);
+  EXPECT_EQ(own.substr(0, 6), "cxt4.0");
+  const std::string tool("C:\\KST\\XTRIEVE\0", 15), data("C:\\KST\\ACME\0", 12);
+  for (std::size_t offset : {0x073, 0x0B3}) EXPECT_EQ(own.substr(offset, 15), tool) << offset;
+  for (std::size_t offset : {0x0F3, 0x133, 0x1C1, 0x201})
+    EXPECT_EQ(own.substr(offset, 12), data) << offset;
+}
+
+TEST_F(Start, WithoutTheQueryToolNoFileIsMade) {
+  RunResult r = Run("<Enter>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(fs::exists(User() / "XTRIEVE.CNF"));
+}
+
 // --- the switches -----------------------------------------------------------------
 
 TEST_F(Start, ColourSwitches) {
