@@ -1,8 +1,6 @@
 // The switches of the command line: colours, company, a start-up macro and
 // the applications the menu is driven to by played keys.
-#include <cmath>
-#include <cstdlib>
-
+#include "basic/basic.h"
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "start/start.h"
@@ -32,28 +30,6 @@ constexpr AppSwitch kApplicationSwitches[] = {
     {"/PR", "PP"}, {"/JC", "J"}, {"/GL", "G"},    {"/BB", "B"},    {"/FA", "F"}, {"/DR", "X"},
     {"/XT", "X"},  {"/SS", "S"}, {"/BF", "U\rB"}, {"/RF", "U\rR"}, {"/A", ""},   {"/SM", nullptr},
 };
-
-// VAL of a text rounded to an integer: leading blanks skipped, a sign, digits
-// and one decimal point.
-long RoundedValue(const Text& text) {
-  std::size_t i = text.find_first_not_of(' ');
-  if (i == Text::npos) return 0;
-  Text number;
-  if (text[i] == '-' || text[i] == '+') number += text[i++];
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (c >= '0' && c <= '9') {
-      number += c;
-    } else if (c == '.' && !point) {
-      point = true;
-      number += c;
-    } else {
-      break;
-    }
-  }
-  return static_cast<long>(std::lround(std::strtod(number.c_str(), nullptr)));
-}
 
 bool Passes(int foreground, int background) {
   return foreground >= 0 && foreground <= kHighestColour && background >= 0 &&
@@ -122,7 +98,8 @@ ColourSet ColourSwitchValues(const Text& line, const ColourSet& current) {
   const Text padded = line + Text(4, ' ');
   for (int i = 0; i < 6; ++i) {
     if (int p = SwitchPosition(line, kColourSwitches[i]))
-      values[i] = static_cast<int>(RoundedValue(padded.substr(static_cast<std::size_t>(p) + 2, 4)));
+      values[i] = static_cast<int>(
+          basic::RoundHalfEven(basic::ValReal(padded.substr(static_cast<std::size_t>(p) + 2, 4))));
   }
   return values;
 }
