@@ -327,6 +327,17 @@ TEST_F(Start, AnExistingUserWithoutTheSecurityFileGetsOnlyThatOne) {
   EXPECT_EQ(kst.ReadFile("USER1/UTPASS"), "changed");
 }
 
+TEST_F(Start, AUserDirectoryThatCannotBeMadeGoesToTheErrorTrap) {
+  kst.WriteFile("USER1", "a file where the directory should be");
+  RunResult r = Run("<Dump:error><Esc>");
+  const Screen& s = r["error"];
+  EXPECT_NE(s.Row(13).find(" in line 1100"), std::string::npos) << s.Show();
+  // The program's own way out: the screen cleared, and KUSTART to continue with.
+  EXPECT_EQ(r.last.Row(13), std::string(80, ' ')) << r.last.Show();
+  EXPECT_NE(r.output.find("Type KST to continue with KUSTART."), std::string::npos) << r.output;
+  EXPECT_EQ(r.Count("ktshell visit"), 0);
+}
+
 // --- the configuration ----------------------------------------------------------
 
 TEST_F(Start, TheConfigurationReachesTheBlock) {
