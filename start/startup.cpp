@@ -16,7 +16,6 @@ using rtm::Call;
 using rtm::Rt;
 namespace block = plat::block;
 namespace env = frame::env;
-namespace fk = rtm::fieldkey;
 
 constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
 constexpr const char* kDateCaption = "  PROCESSING DATE  ";
