@@ -58,6 +58,25 @@ long Val(const std::string& text) {
   return std::strtol(text.c_str(), nullptr, 10);
 }
 
+double ValReal(const std::string& text) {
+  std::size_t i = text.find_first_not_of(' ');
+  std::string number;
+  if (i != std::string::npos && (text[i] == '+' || text[i] == '-')) number += text[i++];
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= '0' && c <= '9') {
+      number += c;
+    } else if (c == '.' && !point) {
+      point = true;
+      number += c;
+    } else {
+      break;
+    }
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
 long RoundHalfEven(double value) {
   return std::lrint(value);
 }

@@ -24,6 +24,9 @@ std::string StrDouble(double value);
 // VAL: the integer at the start of a text, leading blanks skipped; 0 when there
 // is none.
 long Val(const std::string& text);
+// VAL of a real: leading blanks skipped, a sign, digits, a point and more
+// digits; reading stops at anything else; 0 when there is no number.
+double ValReal(const std::string& text);
 // CINT: the nearest integer, halves to the even neighbour.
 long RoundHalfEven(double value);
 

@@ -36,6 +36,14 @@ TEST(Basic, StrDoubleShowsSixteenSignificantDigits) {
   for (const Case& c : cases) EXPECT_EQ(basic::StrDouble(c.value), c.text) << c.value;
 }
 
+TEST(Basic, ValRealReadsTheLeadingNumber) {
+  EXPECT_EQ(basic::ValReal("  2.5/B:1"), 2.5);
+  EXPECT_EQ(basic::ValReal("-14 "), -14);
+  EXPECT_EQ(basic::ValReal("1.2.3"), 1.2);
+  EXPECT_EQ(basic::ValReal("x1"), 0);
+  EXPECT_EQ(basic::ValReal(""), 0);
+}
+
 TEST(Basic, ValReadsTheLeadingInteger) {
   EXPECT_EQ(basic::Val("  42abc"), 42);
   EXPECT_EQ(basic::Val("x1"), 0);

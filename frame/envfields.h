@@ -21,8 +21,8 @@ inline rtm::Text Fixed(const Field& field) {
 inline rtm::Text Text(const Field& field) {
   return rtm::Call(rtm::Rt().EnvPeekText, field.offset, field.width);
 }
-inline void PokeByte(const Field& field, int value) {
-  rtm::Call(rtm::Rt().EnvPokeByte, field.offset, value);
+inline void PokeByte(const Field& field, int value, int plus = 0) {
+  rtm::Call(rtm::Rt().EnvPokeByte, field.offset + plus, value);
 }
 inline void PokeText(const Field& field, const rtm::Text& text) {
   rtm::Call(rtm::Rt().EnvPokeText, field.offset, field.width, text);

@@ -245,6 +245,9 @@ class ProgramFrame {
   Text keyShownOnError;
   // Run by the exit before the file slots are closed.
   std::function<void()> beforeClosingSlots;
+  // A program's own way out instead of the chain to its return program: run by
+  // ExitProgram, after which the program ends.
+  std::function<void()> ownExit;
 
   // Start-up: loads the settings, attaches the environment and runs main; the
   // program leaves through ExitProgram when main returns.

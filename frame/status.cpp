@@ -63,9 +63,9 @@ void ExitStage(F&& stage) {
 }  // namespace
 
 void ProgramFrame::ClassifyRecordStatus() {
+  if (returnEveryStatus) return;
   for (;;) {
     if ((OPCODE == op::kClose || OPCODE == op::kUnlock) && STAT == st::kFileNotOpen) return;
-    if (returnEveryStatus) return;
     if (STAT == 99) FatalRecordError();
     if (STAT >= st::kConflict && STAT <= st::kServerGone) {
       LockConflictHandler();
@@ -172,6 +172,10 @@ void ProgramFrame::Step(int lineNumber, const std::function<void()>& step) {
 void ProgramFrame::ExitProgram() {
   if (exiting_) throw ExitReentered{};
   exiting_ = true;
+  if (ownExit) {
+    ExitStage(ownExit);
+    EndProgram(0);
+  }
   if (role_ == FrameRole::kShell)
     ExitShell();
   else

@@ -162,6 +162,7 @@ void CursorOff() {
 
 void DelayTenths(Int n) {
   if (n <= 0) return;
+  plat::term::Refresh();  // a pause shows what was drawn before it
   double start = plat::clock::Timer();
   double wanted = n * 0.1;
   for (;;) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "basic/basic.h"
 #include "basic/mbf.h"
 #include "platform/dos.h"
 #include "shell/block.h"
@@ -228,24 +229,7 @@ std::string PackMenuItem(const MenuItem& item) {
 
 std::optional<int> SubMenuOf(const std::string& command) {
   if (command.empty() || command[0] != '*') return std::nullopt;
-  // The number as the language reads one: blanks skipped, sign, digits, a
-  // point and more digits; reading stops at anything else.
-  std::size_t i = command.find_first_not_of(' ', 1);
-  std::string number;
-  if (i != std::string::npos && (command[i] == '+' || command[i] == '-')) number += command[i++];
-  bool point = false;
-  for (; i < command.size(); ++i) {
-    char c = command[i];
-    if (c >= '0' && c <= '9') {
-      number += c;
-    } else if (c == '.' && !point) {
-      point = true;
-      number += c;
-    } else {
-      break;
-    }
-  }
-  double value = std::strtod(number.c_str(), nullptr);
+  double value = basic::ValReal(command.substr(1));
   if (!(std::fabs(value) < 1e6)) return value < 0 ? -1000000 : 1000000;  // far outside any menu
   return static_cast<int>(std::nearbyint(value));
 }

@@ -210,6 +210,8 @@ TEST(Frame, AccessDeniedWaitsForEnter) {
 
 TEST(Frame, TheShellLeavesThroughTheLauncherToTheStartProgram) {
   Installation kst;
+  // Without the start program the launcher stops at the request, on the screen the shell left.
+  std::filesystem::remove(kst.Root() / "KUSTART.EXE");
   RunResult r = kst.Run("", SplitWords("KTFRAME SHELL"));
   EXPECT_EQ(r.last.Text(25, 1, 20), "TRANSFERRING CONTROL") << r.last.Show();
   EXPECT_NE(r.output.find("KUSTART"), std::string::npos) << r.output;

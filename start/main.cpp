@@ -1,0 +1,11 @@
+// KUSTART: the first program of the suite, and the one the menu shell returns
+// to when the operator leaves its top menu.
+#include "platform/process.h"
+#include "start/start.h"
+
+int main(int argc, char** argv) {
+  start::Start s;
+  s.commandTail = plat::CommandTail(argc, argv);
+  s.frame.ownExit = [&s] { start::StartExit(s); };
+  s.frame.ProgramStart([&s] { start::RunStart(s); });
+}
