@@ -174,5 +174,101 @@ TEST(Shell, TheScreenAfterStart) {
   EXPECT_EQ(s.Text(kTop1 + 9, 24, 30), std::string(30, '\xDB'));
 }
 
+// The row of the selection bar (its left mark at the menu's left column), 0 when none.
+int BarRow(const Screen& s) {
+  for (int row = 9; row <= 23; ++row)
+    if (s.Text(row, 26, 1) == "\x10" && s.Text(row, 56, 1) == "\x11") return row;
+  return 0;
+}
+
+TEST(Shell, UpAndDownWrapAndLettersSearchOnward) {
+  Menu menu;
+  RunResult r = menu.Run(
+      "<Up><Dump:up><Down><Dump:down>d<Dump:d1>D<Dump:d2>D<Dump:d3>x<Home><Dump:home><End>"
+      "<Dump:end>");
+  EXPECT_EQ(BarRow(r["up"]), kTop1 + 7) << r["up"].Show();
+  EXPECT_EQ(r["up"].Text(kTop1, 26, 31), " " + Centred("Files Maintenance") + " ");
+  EXPECT_EQ(BarRow(r["down"]), kTop1);
+  EXPECT_EQ(BarRow(r["d1"]), kTop1 + 1);  // Dictionary
+  EXPECT_EQ(BarRow(r["d2"]), kTop1 + 6);  // Disabled Option
+  EXPECT_EQ(BarRow(r["d3"]), kTop1 + 1);
+  EXPECT_EQ(BarRow(r["home"]), kTop1);
+  EXPECT_EQ(BarRow(r["end"]), kTop1 + 7);
+}
+
+TEST(Shell, ASubMenuTwoLevelsDeepAndEscBackToItsOpener) {
+  Menu menu;
+  RunResult r =
+      menu.Run("<Down><Down><Enter><End><Enter><Dump:deep><Esc><Dump:back2><Esc><Dump:back1>");
+  const Screen& s = r["deep"];
+  // Three boxes, each 12 columns further left and 2 rows higher than its own
+  // top row; the last one stops at column 1 and row 9.
+  EXPECT_EQ(s.Text(kTop3 - 3, 25, 1), "\xC9") << s.Show();
+  EXPECT_EQ(s.Text(kTop3 - 2, 24, 2), "\xDB\xBA");
+  EXPECT_EQ(s.Text(kTop3 - 2, 27, 29), Centred("REPORTS"));
+  EXPECT_EQ(s.Text(kTop2 - 2 - 3, 13, 1), "\xC9");
+  EXPECT_EQ(s.Text(kTop2 - 2 - 2, 12, 2), "\xDB\xBA");
+  EXPECT_EQ(s.Text(9 - 3, 2, 1), "\xC9");
+  EXPECT_EQ(s.Text(9 - 2, 1, 2), "\xDB\xBA");
+  EXPECT_EQ(BarRow(s), kTop3);
+  EXPECT_EQ(BarRow(r["back2"]), kTop2 + 3) << r["back2"].Show();
+  EXPECT_EQ(r["back2"].Text(kTop2 - 2, 27, 29), Centred("-- APPLICATIONS --"));
+  EXPECT_EQ(BarRow(r["back1"]), kTop1 + 2);
+}
+
+TEST(Shell, CtrlPgUpGoesToTheFirstItemOfGroupOne) {
+  Menu menu;
+  RunResult r = menu.Run("<Down><Down><Enter><Down><CtrlPgUp><Dump:first>");
+  EXPECT_EQ(BarRow(r["first"]), kTop1) << r["first"].Show();
+  EXPECT_EQ(r["first"].Text(kTop1 - 2, 27, 29), Centred("UTILITIES MENU"));
+}
+
+TEST(Shell, AnApplicationStartsThroughTheLauncherAndTheMenuComesBackThere) {
+  Menu menu;
+  RunResult r = menu.Run("<Down><Down><Enter><Down><Enter><Dump:back>");
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0], "GLMENU C:\\KST C:\\KST\\USER1 C:\\KST\\DEMO C: C: \\KST\\DEMO");
+  EXPECT_EQ(Stand(r, "block")[0], "0B=2 0C=2 50=9 51=53 52=1 53=1 54=0");
+  const Screen& s = r["back"];
+  EXPECT_EQ(BarRow(s), kTop2 + 1) << s.Show();
+  EXPECT_EQ(s.Text(kTop2 - 2, 27, 29), Centred("-- APPLICATIONS --"));
+}
+
+TEST(Shell, AnApplicationWithoutItsProgramIsUnavailable) {
+  Menu menu;
+  RunResult r = menu.Run("<Down><Down><Enter><Down><Down><Enter><Dump:gone>x<Esc><Dump:back>");
+  const Screen& s = r["gone"];
+  EXPECT_EQ(s.Text(12, 29, 24), "Application Unavailable:") << s.Show();
+  const std::string line = "Payroll is not currently installed.";
+  EXPECT_EQ(s.Text(14, (80 - static_cast<int>(line.size())) / 2 + 1, static_cast<int>(line.size())),
+            line);
+  EXPECT_NE(s.Row(25).find("<Esc>=Return to Menu"), std::string::npos);
+  EXPECT_TRUE(Stand(r, "run").empty());
+  EXPECT_EQ(BarRow(r["back"]), kTop2 + 2);
+}
+
+TEST(Shell, AMissingProgramOfTheSystemShowsWhereAndWhy) {
+  Menu menu;
+  RunResult r = menu.Run("<Down><Enter><Dump:missing><Esc><Dump:back>");
+  const Screen& s = r["missing"];
+  EXPECT_EQ(s.Text(9, 1, 47), "SITUATION: Can not access selection: Dictionary") << s.Show();
+  EXPECT_EQ(s.Text(10, 29, 24), "on menu: UTILITIES MENU.");
+  EXPECT_EQ(s.Text(14, 1, 50), "CAUSE:     Unable to find program file: KUDICT.EXE");
+  EXPECT_EQ(s.Text(15, 12, 52), "Most likely, the software is not installed properly.");
+  EXPECT_EQ(s.Text(19, 1, 53), "SOLUTION:  Re-install software from Master Diskettes.");
+  EXPECT_EQ(BarRow(r["back"]), kTop1 + 1);
+}
+
+TEST(Shell, AProgramOfTheSystemStartsInPlaceWithTheSettings) {
+  Menu menu;
+  RunResult r = menu.Run("<Dump:menu>");
+  // The stand-in goes back to the menu in its place: the set-up is not repeated.
+  r = menu.Run("<Enter><Dump:back>");
+  ASSERT_EQ(Stand(r, "note").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "note")[0], " context 101");
+  EXPECT_EQ(Stand(r, "block")[0], "0B=1 0C=1 50=0 51=1 52=0 53=0 54=1");
+  EXPECT_EQ(BarRow(r["back"]), kTop1) << r["back"].Show();
+}
+
 }  // namespace
 }  // namespace kst::test
