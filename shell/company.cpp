@@ -46,13 +46,12 @@ void WriteCurrentCompany(frame::ProgramFrame& f, int slot, const Text& record) {
 }
 
 void CenteredUnderHeader(Shell& s, int row, const Text& text) {
-  frame::FieldEntryParams line;
-  line.row = row;
-  line.header = 1;
-  line.centre = 1;
-  line.title = s.headerTitle;
-  line.prompt = text;
-  s.frame.FrameFieldEntry(line);
+  frame::FieldEntryParams header;
+  header.header = 1;
+  header.title = s.headerTitle;
+  s.frame.FrameFieldEntry(header);
+  s.frame.UseNormalColours();
+  Call(Rt().PrintAt, row, frame::CentreOffset(text, 80) + 1, text);
 }
 
 [[noreturn]] void CompanyKeyFailed(Shell& s) {

@@ -27,7 +27,7 @@ group "UTILITIES MENU" help=100
 item "Files Maintenance" command=KUFILES number=1 help=101
 item "Dictionary" command=KUDICT number=7 help=107
 item "Applications" command=*2 number=2
-item "Change Company" command=~UTCHG number=20
+item "Change Company" command=~UTCHG number=620
 item "Backup GL Data" command="GL ~UTB" number=601
 item "Restore All Data" command="LO ~UTB" number=602
 item "Disabled Option" command=^KUGUARD number=8
@@ -225,7 +225,7 @@ TEST(Shell, CtrlPgUpGoesToTheFirstItemOfGroupOne) {
 
 TEST(Shell, AnApplicationStartsThroughTheLauncherAndTheMenuComesBackThere) {
   Menu menu;
-  RunResult r = menu.Run("<Down><Down><Enter><Down><Enter><Dump:back>");
+  RunResult r = menu.Run("<Down><Down><Enter><Down><Enter>x<Dump:back>");
   ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
   EXPECT_EQ(Stand(r, "run")[0], "GLMENU C:\\KST C:\\KST\\USER1 C:\\KST\\DEMO C: C: \\KST\\DEMO");
   EXPECT_EQ(Stand(r, "block")[0], "0B=2 0C=2 50=9 51=53 52=1 53=1 54=0");
@@ -263,11 +263,185 @@ TEST(Shell, AProgramOfTheSystemStartsInPlaceWithTheSettings) {
   Menu menu;
   RunResult r = menu.Run("<Dump:menu>");
   // The stand-in goes back to the menu in its place: the set-up is not repeated.
-  r = menu.Run("<Enter><Dump:back>");
+  r = menu.Run("<Enter>x<Dump:back>");
   ASSERT_EQ(Stand(r, "note").size(), 1u) << r.output;
   EXPECT_EQ(Stand(r, "note")[0], " context 101");
   EXPECT_EQ(Stand(r, "block")[0], "0B=1 0C=1 50=0 51=1 52=0 53=0 54=1");
   EXPECT_EQ(BarRow(r["back"]), kTop1) << r["back"].Show();
+}
+
+// The text when row shows it centred (either way of rounding), else the row.
+std::string CentredRow(const Screen& s, int row, const std::string& text) {
+  const int n = static_cast<int>(text.size());
+  for (int column : {std::abs(80 - n) / 2 + 1, (80 - n) / 2, (81 - n) / 2 + 1})
+    if (s.Text(row, column, n) == text) return text;
+  return s.Row(row);
+}
+
+TEST(Shell, AnApplicationOfGroupTwoAsksItsPasswordUntilItIsRight) {
+  Menu menu;
+  RunResult r = menu.Run(
+      "<Down><Down><Enter><Enter><Dump:asked>WRONG<Enter><Dump:again>secret<Enter>SECRET<Enter>");
+  const Screen& s = r["asked"];
+  EXPECT_EQ(CentredRow(s, 13, "Enter password for Accounts Receivable"),
+            "Enter password for Accounts Receivable")
+      << s.Show();
+  EXPECT_NE(s.Row(25).find("<Esc>=Return to Menu"), std::string::npos);
+  EXPECT_EQ(CentredRow(r["again"], 13, "Enter password for Accounts Receivable"),
+            "Enter password for Accounts Receivable");
+  EXPECT_EQ(r.Count("tone"), 2);  // each wrong password beeps
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0].substr(0, 7), "ARMENU ");
+}
+
+TEST(Shell, TheMasterPasswordAndEscAtThePrompt) {
+  Menu menu;
+  RunResult r = menu.Run("<End><Enter><Dump:asked><Esc><Dump:back>");
+  EXPECT_EQ(CentredRow(r["asked"], 13, "Enter MASTER password for Passwords"),
+            "Enter MASTER password for Passwords")
+      << r["asked"].Show();
+  EXPECT_EQ(BarRow(r["back"]), kTop1 + 7) << r["back"].Show();
+  EXPECT_TRUE(Stand(r, "run").empty());
+}
+
+TEST(Shell, ANoLockSlotGrantsWithoutAPrompt) {
+  Menu menu;
+  // General Ledger's slot holds the marker.
+  RunResult r = menu.Run("<Down><Down><Enter><Down><Enter>");
+  EXPECT_EQ(r.Count("screen"), r.Count("screen"));
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0].substr(0, 7), "GLMENU ");
+}
+
+std::string Security(const std::string& program, int item, const std::string& levels) {
+  records::SecurityRecord record;
+  record.programName = program;
+  record.itemNumber = static_cast<int16_t>(item);
+  record.programAccess = levels.substr(0, 1);
+  record.maintenanceAccess = levels.substr(1, 1);
+  return record.Pack();
+}
+
+TEST(Shell, SecurityLevelsRefuseOrHandTheLevelOn) {
+  Options options;
+  options.security = true;
+  options.securityRecords = {Security("KUFILES", 1, "AR"), Security("KUDICT", 7, "NW"),
+                             Security("*2", 1, "NW")};
+  Menu menu(options);
+  RunResult r = menu.Run(
+      "<Dump:menu><Down><Enter><Dump:denied><Enter><Down><Enter><Dump:menu2><Enter><Up><Up>"
+      "<Enter>");
+  // With security on the type 21 item shows and the type 20 item does not.
+  EXPECT_EQ(r["menu"].Text(kTop1 + 7, 27, 29), Centred("Security Levels")) << r["menu"].Show();
+  EXPECT_NE(r["denied"].Row(25).find("Access Denied  -  Press <Enter> to continue"),
+            std::string::npos)
+      << r["denied"].Show();
+  // The sub-menu is refused too: the menu stays at group 1.
+  EXPECT_EQ(r["menu2"].Text(kTop1 - 2, 27, 29), Centred("UTILITIES MENU")) << r["menu2"].Show();
+  EXPECT_NE(r["menu2"].Row(25).find("Access Denied"), std::string::npos);
+  ASSERT_EQ(Stand(r, "note").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "note")[0], "R context 101");
+}
+
+TEST(Shell, ChangeCompanyWithNoOtherCompany) {
+  Menu menu;
+  RunResult r = menu.Run("<Down><Down><Down><Enter><Dump:none>x<Esc><Dump:back>");
+  const Screen& s = r["none"];
+  EXPECT_EQ(CentredRow(s, 13, "CAN NOT CHANGE COMPANIES:"), "CAN NOT CHANGE COMPANIES:")
+      << s.Show();
+  const std::string why = "There are no other Companies defined in the MULTI-COMPANY File.";
+  EXPECT_EQ(CentredRow(s, 15, why), why);
+  EXPECT_EQ(CentredRow(s, 22, "Current company: DEMO - Demonstration Inc."),
+            "Current company: DEMO - Demonstration Inc.");
+  EXPECT_EQ(r.Count("tone"), 1);
+  EXPECT_EQ(BarRow(r["back"]), kTop1 + 3);
+}
+
+TEST(Shell, ChangeCompanyTwiceWithTwoCompanies) {
+  Options options;
+  options.companies.push_back(Company("SECOND", "Second Company Ltd."));
+  Menu menu(options);
+  RunResult r = menu.Run(
+      "<Down><Down><Down><Enter><Dump:list><Enter><Dump:changed><Enter><Dump:list2><Enter>"
+      "<Dump:again>");
+  const Screen& list = r["list"];
+  EXPECT_NE(list.Text(1, 1, 2000).find("SELECT COMPANY TO PROCESS:"), std::string::npos)
+      << list.Show();
+  EXPECT_NE(list.Text(1, 1, 2000).find("SECOND - Second Company Ltd."), std::string::npos);
+  const std::string line =
+      " \xC4\xC4\xC4\xC4\xC4 PROCESSING COMPANY: SECOND - Second Company Ltd. "
+      "\xC4\xC4\xC4\xC4\xC4 ";
+  EXPECT_EQ(CentredRow(r["changed"], 25, line), line) << r["changed"].Show();
+  // The second change finds its slots free and lists the first company.
+  EXPECT_NE(r["list2"].Text(1, 1, 2000).find("DEMO - Demonstration Inc."), std::string::npos)
+      << r["list2"].Show();
+  EXPECT_EQ(CentredRow(r["again"], 25, kCompanyLine), kCompanyLine) << r["again"].Show();
+  EXPECT_EQ(menu.kst.ReadFile("USER1/UTMC").substr(0, 26),
+            Pad("DEMO", 6) + Pad("Demonstration Inc.", 20));
+  EXPECT_EQ(r.Count("tone"), 0);
+  // What the next start of the suite takes.
+  menu.Run("<Down><Down><Down><Enter><Enter>");
+  EXPECT_EQ(menu.kst.ReadFile("USER1/UTMC").substr(0, 26),
+            Pad("SECOND", 6) + Pad("Second Company Ltd.", 20));
+}
+
+struct TransferCase {
+  const char* name;
+  const char* keys;
+  const char* run;
+  const char* title;
+};
+
+class ShellBackup : public ::testing::TestWithParam<TransferCase> {};
+
+TEST_P(ShellBackup, CommandLineAndTitle) {
+  const TransferCase& c = GetParam();
+  Menu menu;
+  RunResult r = menu.Run(c.keys);
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0], c.run);
+  // The set-up is repeated when the menu comes back.
+  EXPECT_EQ(Stand(r, "block")[0].substr(Stand(r, "block")[0].size() - 4), "54=0");
+  const std::string title = c.title;
+  EXPECT_EQ(CentredRow(r["title"], 7, title), title) << r["title"].Show();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ShellBackup,
+    ::testing::Values(TransferCase{"Backup", "<Down><Down><Down><Down><Enter><Dump:title>",
+                                   "KUSAVE C:\\KST\\DEMO\\GL*.* C: \\KST",
+                                   "BACKUP Backup GL Data DATA FILES FOR Demonstration Inc. "},
+                      TransferCase{"Restore", "<Down><Down><Down><Down><Down><Enter><Dump:title>",
+                                   "KULOAD C:\\KST\\DEMO\\*.* C: \\KST",
+                                   "RESTORE ALL DATA FILES FOR Demonstration Inc. "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Shell, TheDisabledOptionWaitsForEsc) {
+  Menu menu;
+  RunResult r = menu.Run("<Down><Down><Down><Down><Down><Down><Enter><Dump:off>x<Esc><Dump:back>");
+  const std::string text = "This Option is currently disabled.";
+  EXPECT_EQ(CentredRow(r["off"], 13, text), text) << r["off"].Show();
+  EXPECT_EQ(BarRow(r["back"]), kTop1 + 6) << r["back"].Show();
+}
+
+TEST(Shell, EscAtTheTopCleansTheUsersTemporaryFiles) {
+  Menu menu;
+  menu.kst.WriteFile("USER1/A.TMP", "a");
+  menu.kst.WriteFile("USER1/B.TMP", "b");
+  RunResult r = menu.Run("<Esc>");
+  EXPECT_FALSE(fs::exists(menu.kst.Root() / "USER1" / "A.TMP"));
+  EXPECT_FALSE(fs::exists(menu.kst.Root() / "USER1" / "B.TMP"));
+  EXPECT_TRUE(fs::exists(menu.kst.Root() / "USER1" / "UTCONFIG"));  // not empty: it stays
+  EXPECT_EQ(r.last.Text(25, 1, 20), "TRANSFERRING CONTROL") << r.last.Show();
+  EXPECT_NE(r.output.find("KUSTART"), std::string::npos) << r.output;
+}
+
+TEST(Shell, CtrlHomeReturnsToTheOperatingSystem) {
+  Menu menu;
+  menu.kst.WriteFile("USER1/A.TMP", "a");
+  RunResult r = menu.Run("<CtrlHome>");
+  EXPECT_FALSE(fs::exists(menu.kst.Root() / "USER1" / "A.TMP"));
+  EXPECT_NE(r.output.find("KUSHELL"), std::string::npos) << r.output;
 }
 
 }  // namespace

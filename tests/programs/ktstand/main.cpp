@@ -3,9 +3,9 @@
 // the block ("ktstand block 0B=G 0C=I 50=.. 51=.. 52=.. 53=.. 54=.."), the
 // current directory ("ktstand cwd DIR"), the query tool's variables
 // ("ktstand env NAME=VALUE") and, when common settings came along a chain,
-// "ktstand note LEVEL context N". Started in place of the menu, it goes back
-// to KUSHELL in its place with the settings it was given; started by the
-// launcher, it ends and the launcher goes on with the return program.
+// "ktstand note LEVEL context N". It then waits for a key. Started in place of the menu, it goes
+// back to KUSHELL in its place with the settings it was given; started by the launcher, it ends and
+// the launcher goes on with the return program.
 #include <string>
 
 #include "frame/frame.h"
@@ -49,9 +49,13 @@ int main(int argc, char** argv) {
   for (const std::string& variable : plat::MasterEnvironment())
     if (variable.rfind("XTR", 0) == 0) Log("env " + variable);
   const std::string carried = plat::LoadFrameCommon();
-  if (std::optional<frame::FrameCommon> common = frame::DecodeFrameCommon(carried)) {
+  std::optional<frame::FrameCommon> common = frame::DecodeFrameCommon(carried);
+  if (common)
     Log("note " + common->statusNote[0] + " context " +
         std::to_string(static_cast<int>(common->contextNumber)));
+  rtm::Text key;
+  Rt().GetKey(key);
+  if (common) {
     std::string error;
     plat::ChainTo(frame::kMenuProgram, carried, error);
     Log("chain failed " + error);
