@@ -127,7 +127,7 @@ class Menu {
     if (options.queryTool) {
       fs::create_directories(kst.Root() / "XTRIEVE");
       fs::create_symlink(BinDirectory() / "KTSTAND.EXE", kst.Root() / "XTRIEVE" / "XTRIEVE.EXE");
-      kst.WriteFile("XTRIEVE/XTRIEVE.CNF", "4.10\0\0\0" + std::string(1017, 'm'));
+      kst.WriteFile("XTRIEVE/XTRIEVE.CNF", std::string("4.10\0\0\0", 7) + std::string(1017, 'm'));
     }
   }
 
@@ -442,6 +442,159 @@ TEST(Shell, CtrlHomeReturnsToTheOperatingSystem) {
   RunResult r = menu.Run("<CtrlHome>");
   EXPECT_FALSE(fs::exists(menu.kst.Root() / "USER1" / "A.TMP"));
   EXPECT_NE(r.output.find("KUSHELL"), std::string::npos) << r.output;
+}
+
+struct TextMenuCase {
+  const char* name;
+  const char* file;
+  int groupOneItems;  // after the file is read
+  const char* opener;
+  int groupItems;  // of the added group, 0: none added
+};
+
+class ShellTextMenu : public ::testing::TestWithParam<TextMenuCase> {};
+
+TEST_P(ShellTextMenu, AddsToGroupOne) {
+  const TextMenuCase& c = GetParam();
+  Menu menu;
+  if (*c.file) menu.kst.WriteFile("USER1/UTMENU", c.file);
+  RunResult r = menu.Run("<Dump:menu><End><Enter><Dump:opened>");
+  const Screen& s = r["menu"];
+  EXPECT_EQ(s.Text(kTop1 + c.groupOneItems, 24, 2), "\xDB\xC8") << s.Show();
+  EXPECT_EQ(s.Text(kTop1 + c.groupOneItems - 1, 27, 29), Centred(c.opener));
+  if (c.groupItems > 0) {
+    const Screen& o = r["opened"];
+    // Its top row: 15 - INT(pairs tried / 2).
+    const int top = 15 - (c.groupItems + 1) / 2;
+    EXPECT_EQ(o.Text(top - 2, 27, 29), Centred("\xC4 Tools \xC4")) << o.Show();
+    EXPECT_EQ(BarRow(o), top);
+    EXPECT_EQ(o.Text(top + c.groupItems, 24, 2), "\xDB\xC8");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ShellTextMenu,
+    ::testing::Values(
+        TextMenuCase{"NoFile", "", 8, "Passwords", 0},
+        TextMenuCase{"ThreePairs", "Tools\r\nEditor,KUPRINT\r\nNotes,KUNOTES\r\nList,KUFILES\r\n",
+                     9, "Tools", 3},
+        TextMenuCase{"OneLine", "Run The Report\r\nKUPRINT\r\n", 9, "Run The Report", 0},
+        TextMenuCase{"TitleOnly", "Tools\r\n", 8, "Passwords", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Shell, ATextMenuLineRunsThroughTheLauncherWithThePaths) {
+  Menu menu;
+  menu.kst.WriteFile("USER1/UTMENU", "Run The Report\r\nKUPRINT\r\n");
+  RunResult r = menu.Run("<End><Enter>");
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0], "KUPRINT C:\\KST C:\\KST\\USER1 C:\\KST\\DEMO C: C: \\KST\\DEMO");
+}
+
+TEST(Shell, FifteenPairsKeepFourteen) {
+  Menu menu;
+  std::string file = "Tools\r\n";
+  for (char c = 'A'; c < 'A' + 15; ++c) file += std::string("Item ") + c + ",KUPRINT\r\n";
+  menu.kst.WriteFile("USER1/UTMENU", file);
+  RunResult r = menu.Run("<End><Enter><End><Dump:last>");
+  const Screen& s = r["last"];
+  EXPECT_EQ(BarRow(s), 9 + 13) << s.Show();
+  EXPECT_EQ(s.Text(9 + 13, 27, 29), Centred("Item N"));
+}
+
+TEST(Shell, AFourteenItemGroupBeginsOnRowNineAndLongTextsFit) {
+  std::string source = "menu \"BIG\" number=1\ngroup \"FOURTEEN\"\n";
+  source += "item \"" + std::string(30, 'W') + "\" command=KUPRINT number=10\n";
+  for (int k = 2; k <= 14; ++k) source += "item \"Item " + std::to_string(k) + "\" command=X\n";
+  Menu menu({}, source);
+  RunResult r = menu.Run("<Dump:menu>");
+  const Screen& s = r["menu"];
+  // A text one longer than the item width pushes the right mark one on.
+  EXPECT_EQ(s.Text(9, 26, 32), "\x10" + std::string(30, 'W') + "\x11");
+  EXPECT_EQ(s.Text(22, 27, 29), Centred("Item 14"));
+}
+
+TEST(Shell, MenuEntriesBeyondTheTablesAreLeftOutWithAMessage) {
+  std::string source = "menu \"BIG\" number=1\ngroup \"ONE\"\nitem \"Wrong\" command=*16\n";
+  source += "item \"Right\" command=KUPRINT number=10\n";
+  Menu menu({}, source);
+  RunResult r = menu.Run("<Dump:message><Esc><Dump:menu>");
+  EXPECT_NE(r["message"].Text(1, 1, 2000).find("\"*16\" names no group 1 to 15 and is left out"),
+            std::string::npos)
+      << r["message"].Show();
+  EXPECT_EQ(r["menu"].Text(BarRow(r["menu"]), 27, 29), Centred("Right")) << r["menu"].Show();
+}
+
+TEST(Shell, UninstalledApplicationsAreHidden) {
+  Menu menu;
+  menu.kst.WriteFile("UTREMOVE", "");
+  menu.kst.WriteFile("UTMENU.EXE", "");
+  // ARMENU.EXE and GLMENU.EXE are installed, PRMENU.EXE is not.
+  RunResult r = menu.Run("<Down><Down><Enter><Dump:apps>");
+  const Screen& s = r["apps"];
+  const int top = (14 - 3) / 2 + 9;
+  EXPECT_EQ(s.Text(top, 27, 29), Centred("Accounts Receivable")) << s.Show();
+  EXPECT_EQ(s.Text(top + 1, 27, 29), Centred("General Ledger"));
+  EXPECT_EQ(s.Text(top + 2, 27, 29), Centred("Reports"));
+}
+
+TEST(Shell, TheQueryToolGetsItsConfigurationAndVariables) {
+  Options options;
+  options.queryTool = true;
+  Menu menu(options);
+  RunResult r = menu.Run("<End><Enter>");
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output << r.last.Show();
+  EXPECT_EQ(Stand(r, "run")[0], "XTRIEVE /V:4 /O/X QUERY");
+  EXPECT_EQ(Stand(r, "cwd")[0], "C:\\KST\\XTRIEVE");
+  EXPECT_EQ(Stand(r, "env"), (std::vector<std::string>{"XTRPATH=C:\\KST\\DEMO",
+                                                       "XTRSGN=C:\\KST\\XTRIEVE\\XTRIEVE.SGN",
+                                                       "XTRCNF=C:\\KST\\USER1\\XTRIEVE.CNF"}));
+  const std::string cnf = menu.kst.ReadFile("USER1/XTRIEVE.CNF");
+  ASSERT_EQ(cnf.size(), 1024u);
+  auto at = [&](std::size_t offset, const std::string& bytes) {
+    EXPECT_EQ(cnf.substr(offset, bytes.size()), bytes) << std::hex << offset;
+  };
+  at(0x000, std::string("4.10\0\0\0", 7));
+  for (std::size_t offset : {0x073, 0x0B3}) at(offset, std::string("C:\\KST\\XTRIEVE\0", 15));
+  for (std::size_t offset : {0x0F3, 0x133, 0x1C1, 0x201})
+    at(offset, std::string("C:\\KST\\DEMO\0", 12));
+  at(0x2FF, std::string("\x03\0\x07\0", 4));
+  at(0x33F, std::string("\x01\0\x02\0\x01\0\0\0\xB0\x04\0\xFF\0\x04\0\x64\0\0\0\x01\x3C\0", 22));
+  at(0x355, std::string(72, '\0'));
+  at(0x39F, std::string("btrieve\0\0", 9));
+  at(0x3A8, "/p:2048/m:64/f:40" + std::string(23, '\0'));
+  at(0x3D0, std::string("xqlp\0\0\0\0\0", 9));
+  at(0x3D9, "/V:4 /W:1200 /E /B:25" + std::string(18, '\0'));
+  at(0x060, "m");  // the master's own bytes elsewhere
+  // The master copy is only read.
+  EXPECT_EQ(menu.kst.ReadFile("XTRIEVE/XTRIEVE.CNF").substr(0, 7), std::string("4.10\0\0\0", 7));
+}
+
+TEST(Shell, AFailedCopyOfTheQueryToolsConfigurationIsReported) {
+  Options options;
+  options.queryTool = true;
+  Menu menu(options);
+  menu.kst.Set("env.KST_COPY_FAIL", "1");
+  RunResult r = menu.Run("<End><Enter><Dump:failed><Esc><Dump:back>");
+  EXPECT_NE(r["failed"].Text(12, 1, 80).find("SITUATION: Can not copy XTRIEVE's configuration"),
+            std::string::npos)
+      << r["failed"].Show();
+  EXPECT_TRUE(Stand(r, "run").empty());
+  EXPECT_FALSE(fs::exists(menu.kst.Root() / "USER1" / "XTRIEVE.CNF"));
+  EXPECT_NE(BarRow(r["back"]), 0) << r["back"].Show();
+}
+
+TEST(Shell, TheFourthPressOfF9OpensTheLoginShell) {
+  Menu menu;
+  const fs::path marker = menu.kst.Root() / "SHELL.LOG";
+  const fs::path script = menu.kst.Root() / "login.sh";
+  std::ofstream(script) << "#!/bin/sh\necho \"$#\" >> '" << marker.string() << "'\n";
+  fs::permissions(script, fs::perms::owner_all);
+  menu.kst.Set("env.SHELL", script.string());
+  RunResult r = menu.Run("<F9><F9><F9><Dump:three><F9><Dump:back><F9><Down><F9><Dump:end>");
+  EXPECT_EQ(menu.kst.ReadFile("SHELL.LOG"), "0\n0\n");  // twice, with no arguments
+  EXPECT_EQ(BarRow(r["three"]), kTop1);
+  EXPECT_EQ(BarRow(r["back"]), kTop1) << r["back"].Show();
+  EXPECT_EQ(BarRow(r["end"]), kTop1 + 1);
 }
 
 }  // namespace
