@@ -159,6 +159,8 @@ void OpenOperatingSystemShell(Shell& s) {
   plat::dos::ToHost(Text(1, plat::dos::CurrentDrive()) + ":" + plat::dos::CurrentDirectory(),
                     directory);
   plat::term::LogEvent("kushell shell " + shell);
+  // The shell begins at the top of the cleared screen.
+  Call(Rt().CursorOn, 1, 1);
   plat::term::Suspend();
   pid_t child = fork();
   if (child == 0) {
@@ -173,6 +175,7 @@ void OpenOperatingSystemShell(Shell& s) {
     }
   }
   plat::term::Resume();
+  Rt().CursorOff();
 }
 
 // Loop top: the group and item made valid, the screen drawn, the help context.
