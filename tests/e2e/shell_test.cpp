@@ -34,6 +34,7 @@ item "Disabled Option" command=^KUGUARD number=8
 item "Passwords" command=KUPASS number=12 type=20
 item "Security Levels" command=KUGUARD number=13 type=21
 item "Query Tool" command=~UTXTR number=610 type=23
+item "Query Reports" command=~UTXTR number=611 type=24
 group "-- APPLICATIONS --" help=200
 item "Accounts Receivable" command=ARMENU number=301 type=1
 item "General Ledger" command=GLMENU number=309 type=9
@@ -88,6 +89,7 @@ struct Options {
   std::vector<std::string> companies = {Company("DEMO", "Demonstration Inc.")};
   std::vector<std::string> securityRecords;
   bool queryTool = false;
+  std::string queryVersion = std::string("4.10\0\0\0", 7);
 };
 
 class Menu {
@@ -127,7 +129,7 @@ class Menu {
     if (options.queryTool) {
       fs::create_directories(kst.Root() / "XTRIEVE");
       fs::create_symlink(BinDirectory() / "KTSTAND.EXE", kst.Root() / "XTRIEVE" / "XTRIEVE.EXE");
-      kst.WriteFile("XTRIEVE/XTRIEVE.CNF", std::string("4.10\0\0\0", 7) + std::string(1017, 'm'));
+      kst.WriteFile("XTRIEVE/XTRIEVE.CNF", options.queryVersion + std::string(1017, 'm'));
     }
   }
 
@@ -596,6 +598,106 @@ TEST(Shell, TheFourthPressOfF9OpensTheLoginShell) {
   EXPECT_EQ(BarRow(r["back"]), kTop1) << r["back"].Show();
   EXPECT_EQ(BarRow(r["end"]), kTop1 + 1);
 }
+
+TEST(Shell, AQueryToolWithoutAVersionNumberGetsOnlyItsDirectories) {
+  Options options;
+  options.queryTool = true;
+  options.queryVersion = "XTRIEVE";
+  Menu menu(options);
+  // The type 23 item is hidden below version 4: the last item is the type 24 one.
+  RunResult r = menu.Run("<Dump:menu><End><Enter>");
+  EXPECT_EQ(r["menu"].Text(BarRow(r["menu"]) + 8, 27, 29), Centred("Query Reports"))
+      << r["menu"].Show();
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0], "XTRIEVE ");
+  const std::string cnf = menu.kst.ReadFile("USER1/XTRIEVE.CNF");
+  EXPECT_EQ(cnf.substr(0, 7), std::string("cxt2.0\0", 7));
+  EXPECT_EQ(cnf.substr(0xF3, 12), std::string("C:\\KST\\DEMO\0", 12));
+  EXPECT_EQ(cnf.substr(0x2FF, 4), "mmmm");
+  EXPECT_EQ(cnf.substr(0x33F, 2), "mm");
+  EXPECT_EQ(cnf.substr(0x3D9, 4), "mmmm");
+}
+
+TEST(Shell, ACompanyChangeRewritesTheQueryToolsDirectories) {
+  Options options;
+  options.queryTool = true;
+  options.companies.push_back(Company("SECOND", "Second Company Ltd."));
+  Menu menu(options);
+  menu.Run("<Down><Down><Down><Enter><Enter><Dump:changed>");
+  const std::string cnf = menu.kst.ReadFile("USER1/XTRIEVE.CNF");
+  for (std::size_t offset : {0x0F3, 0x133, 0x1C1, 0x201})
+    EXPECT_EQ(cnf.substr(offset, 14), std::string("C:\\KST\\SECOND\0", 14)) << offset;
+  EXPECT_EQ(cnf.substr(0x073, 15), std::string("C:\\KST\\XTRIEVE\0", 15));
+}
+
+TEST(Shell, ACompanyCodeThatCannotNameADirectoryIsRefused) {
+  Options options;
+  options.companies.push_back(Company("A*B", "Bad Code Inc."));
+  Menu menu(options);
+  RunResult r = menu.Run("<Down><Down><Down><Enter><Enter><Dump:refused><Esc><Dump:back>");
+  EXPECT_NE(r["refused"].Row(12).find("The company code \"A*B\" can not name a directory."),
+            std::string::npos)
+      << r["refused"].Show();
+  EXPECT_EQ(CentredRow(r["back"], 25, kCompanyLine), kCompanyLine) << r["back"].Show();
+}
+
+TEST(Shell, MoreThanThreeHundredOtherCompaniesAreCut) {
+  Options options;
+  for (int k = 1; k <= 301; ++k) options.companies.push_back(Company("C" + std::to_string(k), "X"));
+  Menu menu(options);
+  RunResult r = menu.Run("<Down><Down><Down><Enter><Dump:list><Esc>");
+  EXPECT_NE(r["list"].Text(1, 1, 2000).find("Only the first 300 other companies are listed."),
+            std::string::npos)
+      << r["list"].Show();
+}
+
+TEST(Shell, AFailedInsertOfTheDefaultCompanyLeavesTheSuite) {
+  Menu menu;
+  menu.kst.Set("env.KST_RECMAN_FAULTS", "op=2,file=UTMCFILE.,status=4");
+  menu.kst.WriteFile("USER1/A.TMP", "a");
+  RunResult r = menu.Run("<Dump:error>x<Esc>");
+  EXPECT_EQ(CentredRow(r["error"], 13, "Error Writing Company Key"), "Error Writing Company Key")
+      << r["error"].Show();
+  EXPECT_NE(r["error"].Row(25).find("<Esc>=Exit"), std::string::npos);
+  EXPECT_FALSE(fs::exists(menu.kst.Root() / "USER1" / "A.TMP"));
+}
+
+TEST(Shell, AFullGroupOneTakesNoTextMenu) {
+  std::string source = "menu \"FULL\" number=1\ngroup \"ONE\"\n";
+  for (int k = 1; k <= 15; ++k) source += "item \"Item " + std::to_string(k) + "\" command=X\n";
+  Menu menu({}, source);
+  menu.kst.WriteFile("USER1/UTMENU", "Tools\r\nEditor,KUPRINT\r\n");
+  RunResult r = menu.Run("<Dump:message><Esc><Dump:menu>");
+  EXPECT_NE(r["message"].Text(1, 1, 2000).find("group 1 holds 15 items already"), std::string::npos)
+      << r["message"].Show();
+}
+
+struct KeyCase {
+  const char* name;
+  const char* key;
+  const char* program;
+};
+
+class ShellProgramKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(ShellProgramKeys, StartThroughTheLauncherAndComeBack) {
+  const KeyCase& c = GetParam();
+  Menu menu;
+  fs::create_symlink(BinDirectory() / "KTSTAND.EXE",
+                     menu.kst.Root() / (std::string(c.program) + ".EXE"));
+  RunResult r = menu.Run(std::string("<Down>") + c.key + "x<Dump:back>");
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0],
+            std::string(c.program) + " " + (std::string(c.program) == "KUPAINT" ? "" : "/T /P"));
+  EXPECT_EQ(Stand(r, "block")[0], "0B=1 0C=2 50=0 51=0 52=0 53=0 54=0");
+  EXPECT_EQ(BarRow(r["back"]), kTop1 + 1) << r["back"].Show();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ShellProgramKeys,
+                         ::testing::Values(KeyCase{"Play", "<Alt-P>", "KUPLAY"},
+                                           KeyCase{"Record", "<Alt-R>", "KURECORD"},
+                                           KeyCase{"Colours", "<Alt-C>", "KUPAINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kst::test
