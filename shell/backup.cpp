@@ -4,9 +4,6 @@
 
 namespace kushell {
 
-using rtm::Call;
-using rtm::Rt;
-
 void BackupRestoreCommand(Shell& s, const shell::MenuItem& item) {
   frame::ProgramFrame& f = s.frame;
   const Text set = item.itemCommand.substr(0, 2);

@@ -2,22 +2,12 @@
 // changed through the menu, kept in the block and in the user's UTMC. file.
 #include <vector>
 
-#include "frame/envfields.h"
 #include "platform/dos.h"
-#include "platform/recman/status.h"
 #include "shell/shell.h"
 #include "sysfiles/records.h"
 
 namespace kushell {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace block = plat::block;
-namespace env = frame::env;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
-namespace fk = rtm::fieldkey;
 
 constexpr std::size_t kCompanyText = 26;  // code and name, as the block and UTMC. hold them
 constexpr int kCompanyFileSlot = 1, kCurrentFileSlot = 2, kCurrentWriteSlot = 5;

@@ -1,18 +1,10 @@
 // The suite's and the user's directories on the drives the shell works on,
 // and the three ways out of the menu.
-#include "frame/envfields.h"
 #include "platform/dos.h"
-#include "platform/recman/status.h"
 #include "shell/shell.h"
 
 namespace kushell {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace block = plat::block;
-namespace env = frame::env;
-namespace op = plat::recman::op;
 
 // The drives to work on: the work drive, then the start drive when it differs.
 std::vector<Text> Drives(Shell& s) {

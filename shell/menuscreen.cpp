@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frame/envfields.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
@@ -17,12 +16,6 @@
 
 namespace kushell {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace block = plat::block;
-namespace env = frame::env;
-namespace fk = rtm::fieldkey;
 
 constexpr char kTopLeft = '\xC9', kHorizontal = '\xCD', kTopRight = '\xBB', kVertical = '\xBA',
                kLeftTee = '\xCC', kRightTee = '\xB9', kBottomLeft = '\xC8', kBottomRight = '\xBC',

@@ -1,16 +1,10 @@
 // Protection of a selection: the security levels of the security file, or the
 // selection passwords of the password record.
-#include "platform/recman/status.h"
 #include "shell/shell.h"
 #include "sysfiles/records.h"
 
 namespace kushell {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace op = plat::recman::op;
-namespace fk = rtm::fieldkey;
 
 struct PasswordSlot {
   int slot = -1;  // -1: no password

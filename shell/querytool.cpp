@@ -6,19 +6,12 @@
 #include <fstream>
 
 #include "platform/dos.h"
-#include "platform/recman/status.h"
 #include "shell/masterenv.h"
 #include "shell/shell.h"
 #include "sysfiles/records.h"
 
 namespace kushell {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
-namespace fk = rtm::fieldkey;
 
 constexpr std::size_t kRecordLength = 1024, kVersionLength = 7, kSwitchesLength = 39;
 constexpr std::size_t kIntervals = 0x2FF, kSwitches = 0x3D9;

@@ -1,19 +1,11 @@
 // Running a chosen item: its protection, then a program of this system in the
 // shell's place, or a launch request with the shell to come back to.
-#include "frame/envfields.h"
 #include "platform/dos.h"
-#include "platform/recman/status.h"
 #include "shell/shell.h"
 #include "sysfiles/records.h"
 
 namespace kushell {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace block = plat::block;
-namespace env = frame::env;
-namespace fk = rtm::fieldkey;
 
 bool Contains(const Text& text, const char* part) {
   return text.find(part) != Text::npos;

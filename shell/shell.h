@@ -6,14 +6,23 @@
 #include <string>
 #include <vector>
 
+#include "frame/envfields.h"
 #include "frame/frame.h"
+#include "platform/recman/status.h"
 #include "shell/menufile.h"
 
 namespace kushell {
 
 using frame::Text;
+using rtm::Call;
 using rtm::Int;
 using rtm::Real;
+using rtm::Rt;
+namespace block = plat::block;
+namespace env = frame::env;
+namespace fk = rtm::fieldkey;
+namespace op = plat::recman::op;
+namespace st = plat::recman::status;
 
 constexpr int kItemWidth = 29;
 constexpr int kMaxCompanies = 300;
@@ -70,8 +79,6 @@ void ScanInstalledApplications(Shell& s);
 void SetHiddenFlags(Shell& s);
 void ReadMenu(Shell& s);
 void SubMenuAccessLetters(Shell& s);
-// The colours of the block into the common settings.
-void FrameCommonColours(frame::ProgramFrame& f);
 
 // The menu screen and its keys.
 [[noreturn]] void MenuLoop(Shell& s);

@@ -2,21 +2,13 @@
 // hidden, the security look-ups and the starting position.
 #include <algorithm>
 
-#include "frame/envfields.h"
 #include "platform/dos.h"
-#include "platform/recman/status.h"
 #include "shell/shell.h"
 #include "sysfiles/records.h"
 #include "uilib/uilib.h"
 
 namespace kushell {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace block = plat::block;
-namespace env = frame::env;
-namespace op = plat::recman::op;
 
 constexpr int kFirstRow = 9;
 
@@ -71,7 +63,6 @@ void LoadConfiguration(Shell& s) {
       Call(Rt().EnvPokeByte, block::kColours1.offset + i, colours[i] & 0xFF);
     env::PokeByte(block::kSecurityMode, c.UsesSecurityLevels() ? 1 : 0);
     env::PokeByte(block::kLockRetries, c.networkRetries & 0xFF);
-    FrameCommonColours(f);
   }
   f.FS = 16;
   f.CloseDataFile();
@@ -104,18 +95,6 @@ void ShowMenuMessages(Shell& s) {
 
 }  // namespace
 
-void FrameCommonColours(frame::ProgramFrame& f) {
-  frame::FrameCommon& c = f.common;
-  c.normalForeground = env::Byte(block::kNormalForeground);
-  c.normalBackground = env::Byte(block::kNormalBackground);
-  c.borderColour = env::Byte(block::kBorder);
-  c.highColour = env::Byte(block::kHighForeground);
-  c.flashColour = env::Byte(block::kFlashForeground);
-  c.flashInverseColour = env::Byte(block::kFlashInverseForeground);
-  c.underlineColour = env::Byte(block::kUnderlineForeground);
-  c.lockRetryLimit = env::Byte(block::kLockRetries);
-}
-
 Text Shell::CompanyCode() const {
   Text code, name;
   Rt().GetCompany(code, name);
@@ -146,6 +125,8 @@ void StartShell(Shell& s) {
   if (standAlone) {
     CopyMissingSystemFiles(s);
     LoadConfiguration(s);
+    // The settings again, from the block as the configuration left it.
+    f.InitProgramFrame();
   }
   f.FS = 15;
   f.CloseDataFile();
