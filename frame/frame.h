@@ -290,6 +290,9 @@ class ProgramFrame {
   [[noreturn]] void ExitProgram();
   // Starts program in this one's place with the common settings.
   [[noreturn]] void ChainInPlace(const Text& program);
+  // Ends the program with the launch request left as it stands (the menu's
+  // way out after a request of its own).
+  [[noreturn]] void EndWithRequest();
 
   // Screen routines.
   void UseColours(Int foreground, Int background);

@@ -245,6 +245,11 @@ void ProgramFrame::ChainInPlace(const Text& program) {
   EndProgram(1);
 }
 
+void ProgramFrame::EndWithRequest() {
+  Rt().PrepareChain();
+  EndProgram(0);
+}
+
 void ProgramFrame::EndProgram(int code) {
   std::exit(code);
 }

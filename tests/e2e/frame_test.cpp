@@ -64,6 +64,8 @@ TEST(Frame, ChainInPlaceCarriesEveryCommonSetting) {
 
 TEST(Frame, AProgramWithoutSettingsFromTheMenuAsksForTheMenu) {
   Installation kst;
+  // No menu to go to: the run ends on the program's own line.
+  std::filesystem::remove(kst.Root() / "KUSHELL.EXE");
   RunResult r = kst.Run("", SplitWords("KTFRAME MAINT DUMP B.BIN"));
   EXPECT_EQ(r.last.Row(1).substr(0, 54), "No settings came from the menu: returning to the menu.")
       << r.last.Show();

@@ -1,0 +1,314 @@
+// The menu screen: the current group's box in front of its parents' boxes, the
+// selection bar and the keys of the menu.
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "platform/terminal.h"
+#include "shell/shell.h"
+
+namespace kushell {
+namespace {
+
+constexpr char kTopLeft = '\xC9', kHorizontal = '\xCD', kTopRight = '\xBB', kVertical = '\xBA',
+               kLeftTee = '\xCC', kRightTee = '\xB9', kBottomLeft = '\xC8', kBottomRight = '\xBC',
+               kShadow = '\xDB', kMarkLeft = '\x10', kMarkRight = '\x11';
+constexpr int kBoxInner = 31;
+// Pressed this many times in a row, the key opens an operating-system shell.
+const unsigned char kShellKey = fk::FunctionKey(9);
+constexpr int kShellPresses = 4;
+
+int Len(const Text& text) {
+  return static_cast<int>(text.size());
+}
+
+int ItemRow(Shell& s, int g, int i) {
+  return s.Group(g).groupTopRow + i - 1;
+}
+
+// l blanks + text + the blanks up to width; none when the text is longer.
+Text Centred(const Text& text, int width, int before) {
+  int after = std::max(0, width - before - Len(text));
+  return Text(static_cast<std::size_t>(before), ' ') + text + Text(after, ' ');
+}
+
+void Highlight(Shell& s) {
+  frame::ProgramFrame& f = s.frame;
+  const Text& text = s.Current().itemText;
+  const int l = frame::CentreOffset(text, s.itemWidth);
+  const int row = ItemRow(s, s.group, s.item);
+  f.UseFlashColours();
+  Call(Rt().PrintAt, row, s.leftColumn, Text(1, kMarkLeft));
+  f.UseHighColours();
+  f.FramePrintText(Centred(text, s.itemWidth, l));
+  f.UseFlashColours();
+  f.FramePrintText(Text(1, kMarkRight));
+}
+
+void PlainLine(Shell& s, int i) {
+  s.frame.UseReverseColours();
+  Call(Rt().PrintAt, ItemRow(s, s.group, i), s.leftColumn,
+       CentredLine(s.Item(s.group, i).itemText, s.itemWidth));
+}
+
+void MoveTo(Shell& s, int i) {
+  PlainLine(s, s.item);
+  s.item = i;
+  Highlight(s);
+}
+
+// The next item after the current one whose text begins with letter, wrapping;
+// 0 when none does.
+int FindInitial(Shell& s, char letter) {
+  const int count = s.Group(s.group).itemCount;
+  for (int k = 1; k <= count; ++k) {
+    int i = (s.item + k - 1) % count + 1;
+    const Text& text = s.Item(s.group, i).itemText;
+    if (!text.empty() && text[0] == letter) return i;
+  }
+  return 0;
+}
+
+void DrawBox(Shell& s, int g, int depth) {
+  frame::ProgramFrame& f = s.frame;
+  const shell::MenuGroup& group = s.Group(g);
+  const int top = std::max(group.groupTopRow - 2 * depth + 2, 9);
+  const int left = std::max(s.leftColumn - 2 - 12 * (depth - 1), 1);
+  const Text rule(kBoxInner, kHorizontal), side(1, kVertical), shadow(1, kShadow);
+  f.UseReverseColours();
+  Call(Rt().PrintAt, top - 3, left + 1, kTopLeft + rule + kTopRight);
+  Call(Rt().PrintAt, top - 2, left,
+       shadow + side + CentredLine(group.groupTitle, s.itemWidth) + side);
+  Call(Rt().PrintAt, top - 1, left, shadow + kLeftTee + rule + kRightTee);
+  for (int r = 1; r <= group.itemCount; ++r)
+    Call(Rt().PrintAt, top + r - 1, left,
+         shadow + side + CentredLine(s.Item(g, r).itemText, s.itemWidth) + side);
+  Call(Rt().PrintAt, top + group.itemCount, left, shadow + kBottomLeft + rule + kBottomRight);
+  Call(Rt().PrintAt, top + group.itemCount + 1, left, Text(30, kShadow));
+}
+
+void ShowOptionDisabled(Shell& s) {
+  frame::ProgramFrame& f = s.frame;
+  Rt().DrawScreenHeader(s.Current().itemText);
+  f.UseNormalColours();
+  Call(Rt().PrintAt, 13, 1, "");
+  f.PrintCentred("This Option is currently disabled.", 80);
+  f.FrameShowStatusLine(0, kEscHelp);
+  f.WaitForKey({fk::Key(fk::kEsc)});
+}
+
+[[noreturn]] void StartMacroProgram(Shell& s, const Text& command) {
+  s.frame.FrameShowStatusLine(1, "");
+  PrepareLeave(s);
+  frame::RequestLaunch(command, kReturnHere, 100);
+  s.frame.EndWithRequest();
+}
+
+// The user's login shell: SHELL, else the one of the password file, else sh.
+Text LoginShell() {
+  if (const char* shell = std::getenv("SHELL"); shell && *shell) return shell;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_shell && *entry->pw_shell)
+    return entry->pw_shell;
+  return "/bin/sh";
+}
+
+// The environment of the operating-system shell: the host's essentials, not
+// the session's (whose PATH names DOS directories).
+std::vector<Text> HostEnvironment(const Text& shell) {
+  std::vector<Text> env = {"PATH=/usr/local/bin:/usr/bin:/bin", "SHELL=" + shell};
+  const passwd* entry = getpwuid(getuid());
+  if (const char* home = std::getenv("HOME"))
+    env.push_back(Text("HOME=") + home);
+  else if (entry && entry->pw_dir)
+    env.push_back(Text("HOME=") + entry->pw_dir);
+  if (entry && entry->pw_name) {
+    env.push_back(Text("USER=") + entry->pw_name);
+    env.push_back(Text("LOGNAME=") + entry->pw_name);
+  }
+  for (const char* name : {"TERM", "COLORTERM", "LANG", "LC_ALL"})
+    if (const char* value = std::getenv(name)) env.push_back(Text(name) + "=" + value);
+  return env;
+}
+
+// Runs the login shell with the terminal handed over; no command line is
+// given to it.
+void OpenOperatingSystemShell(Shell& s) {
+  s.frame.UseNormalColours();
+  Rt().ClearTextScreen();
+  const Text shell = LoginShell();
+  std::vector<Text> env = HostEnvironment(shell);
+  std::vector<char*> envp;
+  for (Text& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  Text argv0 = shell.substr(shell.rfind('/') + 1);
+  Text directory;
+  plat::dos::ToHost(Text(1, plat::dos::CurrentDrive()) + ":" + plat::dos::CurrentDirectory(),
+                    directory);
+  plat::term::LogEvent("kushell shell " + shell);
+  // The shell begins at the top of the cleared screen.
+  Call(Rt().CursorOn, 1, 1);
+  plat::term::Suspend();
+  pid_t child = fork();
+  if (child == 0) {
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+    char* argv[] = {argv0.data(), nullptr};
+    execve(shell.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  if (child > 0) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  plat::term::Resume();
+  Rt().CursorOff();
+}
+
+// Loop top: the group and item made valid, the screen drawn, the help context.
+void LoopTop(Shell& s) {
+  if (s.group < 1 || s.group > s.menu.groupCount) s.group = 1;
+  s.item = s.savedItem;
+  if (s.item < 1 || s.item > s.Group(s.group).itemCount) s.item = 1;
+  DrawMenuScreen(s);
+  frame::SetScreenTitle(s.Group(s.group).groupTitle);
+  s.frame.common.contextNumber = s.Group(s.group).groupWord5;
+}
+
+void OpenSubMenu(Shell& s, int n) {
+  if (n >= 1 && n <= shell::kMaxGroups && s.subMenuAccess[n] == "N") {
+    s.frame.ShowAccessDenied();
+    s.savedItem = s.item;
+    return;
+  }
+  s.group = n;
+  s.savedItem = 1;
+}
+
+void Choose(Shell& s) {
+  frame::ProgramFrame& f = s.frame;
+  shell::MenuItem& item = s.Current();
+  if (std::optional<int> n = shell::SubMenuOf(item.itemCommand)) {
+    OpenSubMenu(s, *n);
+    return;
+  }
+  f.UseFlashColours();
+  Call(Rt().PrintAt, ItemRow(s, s.group, s.item), s.leftColumn,
+       kMarkLeft +
+           Centred(item.itemText, s.itemWidth, frame::CentreOffset(item.itemText, s.itemWidth)) +
+           kMarkRight);
+  f.UseNormalColours();
+  frame::SetScreenTitle(item.itemText);
+  env::PokeByte(block::kLaunchParameter, item.itemNumber & 0xFF);
+  env::PokeByte(block::kMenuGroup, s.group);
+  env::PokeByte(block::kMenuItem, s.item);
+  s.savedItem = s.item;
+  if (!item.itemCommand.empty() && item.itemCommand[0] == '^') {
+    // The menu is drawn again: the notice has covered it.
+    ShowOptionDisabled(s);
+    return;
+  }
+  RunSelection(s);
+}
+
+}  // namespace
+
+Text CentredLine(const Text& text, int width) {
+  const int l = frame::CentreOffset(text, width);
+  return Centred(text, width + 2, l + 1);
+}
+
+void DrawMenuScreen(Shell& s) {
+  frame::ProgramFrame& f = s.frame;
+  Rt().DrawScreenHeader(s.headerTitle);
+  f.UseNormalColours();
+  Call(Rt().PrintAt, 3, 5, s.versionText);
+  std::vector<int> chain;
+  for (int g = s.group;
+       g >= 1 && g <= s.menu.groupCount && static_cast<int>(chain.size()) <= s.menu.groupCount;
+       g = s.Group(g).parentGroup)
+    chain.push_back(g);
+  for (int depth = static_cast<int>(chain.size()); depth >= 1; --depth)
+    DrawBox(s, chain[depth - 1], depth);
+  f.UseReverseColours();
+  Call(Rt().PrintAt, 25, frame::CentreOffset(s.companyLine, 80) + 1, s.companyLine);
+}
+
+void MenuLoop(Shell& s) {
+  for (;;) {
+    LoopTop(s);
+    bool top = false;
+    while (!top) {
+      Highlight(s);
+      for (bool wait = true; wait;) {
+        wait = false;
+        const Text key = s.frame.FrameGetFieldKey();
+        const unsigned char code = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+        const int count = s.Group(s.group).itemCount;
+        if (code == kShellKey && key.size() == 1) {
+          if (++s.shellKeyPresses >= kShellPresses) {
+            OpenOperatingSystemShell(s);
+            s.savedItem = s.item;
+            top = true;
+          } else {
+            wait = true;
+          }
+          continue;
+        }
+        s.shellKeyPresses = 0;
+        if (count == 0 && code != fk::kEsc && code != fk::kCtrlHome) {
+          wait = true;
+        } else if (code == fk::kUp) {
+          MoveTo(s, s.item == 1 ? count : s.item - 1);
+        } else if (code == fk::kDown) {
+          MoveTo(s, s.item == count ? 1 : s.item + 1);
+        } else if (code == fk::kCtrlHome) {
+          ReturnToOperatingSystem(s);
+        } else if (code == fk::kEsc) {
+          const shell::MenuGroup& group = s.Group(s.group);
+          if (group.parentGroup == 0) LeaveToStartProgram(s);
+          s.savedItem = group.parentItem;
+          s.group = group.parentGroup;
+          top = true;
+        } else if (code == fk::kEnter) {
+          Choose(s);
+          top = true;
+        } else if (code == fk::kHome) {
+          MoveTo(s, 1);
+        } else if (code == fk::kEnd) {
+          MoveTo(s, count);
+        } else if (code == fk::kAltP) {
+          StartMacroProgram(s, "KUPLAY/T /P");
+        } else if (code == fk::kAltR) {
+          StartMacroProgram(s, "KURECORD/T /P");
+        } else if (code == fk::kCtrlPgUp) {
+          if (s.group == 1 && s.item == 1) {
+            wait = true;
+          } else {
+            s.group = 1;
+            s.savedItem = 1;
+            top = true;
+          }
+        } else if (code == fk::kAltC) {
+          StartMacroProgram(s, "KUPAINT");
+        } else if (key.size() == 1) {
+          char letter = static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
+          if (int found = FindInitial(s, letter))
+            MoveTo(s, found);
+          else
+            wait = true;
+        } else {
+          wait = true;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace kushell
