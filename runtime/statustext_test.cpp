@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "runtime/workstation_fixture.h"
+#include "tests/support/run_tool.h"
 
 namespace rtm {
 namespace {
@@ -21,11 +22,9 @@ class StatusTextTest : public testing::Workstation {
   // Builds a message file with mkbtrerr from the given source lines.
   int Build(const std::string& source, const std::filesystem::path& output) {
     WriteHost("source.txt", source);
-    std::string command =
-        (std::filesystem::path(std::getenv("KST_BIN") ? std::getenv("KST_BIN") : "") / "MKBTRERR")
-            .string() +
-        " " + Host("source.txt").string() + " " + output.string() + " 2>/dev/null";
-    return std::system(command.c_str());
+    return kst::test::RunTool(kst::test::BuiltTool("MKBTRERR"),
+                              {Host("source.txt").string(), output.string()},
+                              {"", "", "/dev/null"});
   }
 };
 
@@ -66,11 +65,9 @@ TEST_F(StatusTextTest, MissingFileAndTheSecondPath) {
 TEST_F(StatusTextTest, TheDeliveredTextsBuildAndRead) {
   std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path() /
                                  "install/resource/status-messages.txt";
-  std::string command =
-      (std::filesystem::path(std::getenv("KST_BIN") ? std::getenv("KST_BIN") : "") / "MKBTRERR")
-          .string() +
-      " " + source.string() + " " + Host("KST/RESOURCE/UtBtrErr").string();
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_EQ(kst::test::RunTool(kst::test::BuiltTool("MKBTRERR"),
+                               {source.string(), Host("KST/RESOURCE/UtBtrErr").string()}),
+            0);
   EXPECT_EQ(std::filesystem::file_size(Host("KST/RESOURCE/UtBtrErr")) % kStatusRecordLength, 0u);
   struct Case {
     Int status;

@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
+#include "tests/support/run_tool.h"
 
 namespace plat::recman {
 namespace {
@@ -45,14 +46,11 @@ class ToolTest : public ::testing::Test {
   // Runs the tool with arguments (each quoted), standard input from text.
   int Run(const std::vector<std::string>& args, const std::string& input = "") {
     std::ofstream(dir_ / "in", std::ios::binary) << input;
-    std::string command = "'" + tool_.string() + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " < '" + (dir_ / "in").string() + "' > '" + (dir_ / "out").string() + "' 2> '" +
-               (dir_ / "err").string() + "'";
-    int st = std::system(command.c_str());
+    int status = kst::test::RunTool(
+        tool_, args, {(dir_ / "in").string(), (dir_ / "out").string(), (dir_ / "err").string()});
     out_ = Slurp(dir_ / "out");
     err_ = Slurp(dir_ / "err");
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return status;
   }
   std::string File(const std::string& name) const { return (dir_ / name).string(); }
 
