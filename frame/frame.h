@@ -234,6 +234,9 @@ class ProgramFrame {
   Real printMode = 1;  // 1: stay on the line
   // The shell's transfer display; by default the header, WAIT and the text.
   std::function<void(const Text&)> transferDisplay;
+  // A program's own rule for the directory of the slot FS; when set it takes
+  // the place of the frame's rule in BuildSlotPath.
+  std::function<Text()> slotPathRule;
 
   // Start-up: loads the settings, attaches the environment and runs main; the
   // program leaves through ExitProgram when main returns.
