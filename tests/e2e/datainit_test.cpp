@@ -54,7 +54,7 @@ std::vector<std::string> Records(const fs::path& path) {
   std::string key(30, ' '), data(4096, ' ');
   for (int16_t s = file->Request(rm::op::kStepFirst, key, 0, data); s == 0;
        s = file->Request(rm::op::kStepNext, key, 0, data))
-    out.push_back(data);
+    out.push_back(data.substr(0, file->Definition().recordLength));
   return out;
 }
 
@@ -156,6 +156,278 @@ TEST_F(DataInit, InitializesAFileFromItsTemplate) {
   for (const char* left : {"USER1.CHK", "USER1.NEW", "USER1.CHN", "USER1.CHL"})
     EXPECT_FALSE(fs::exists(kst_.Root() / "ACME" / left)) << left;
   EXPECT_NE(r["back"].Show().find("SELECT FILE(S):"), std::string::npos) << r["back"].Show();
+}
+
+// Up to the confirmation of the first file of AR, then Enter.
+constexpr const char* kFirstFile = "<Enter><Enter><Enter><Enter>";
+
+TEST_F(DataInit, AMissingTemplateFailsAndKeepsTheOldFile) {
+  MakeFile(Data("ARINV"), 16, {"1:4:string"}, {"I001 OLD"});
+  fs::remove(Template("ARINV"));
+  const std::string before = Slurp(Data("ARINV"));
+  RunResult r = Build("<Enter><Enter><Down><Enter><Enter><Dump:failed><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::string row = Trim(r["failed"].Row(13));
+  EXPECT_NE(
+      row.find("Init Failed: Source=C:\\KST\\DATA\\ARINV, Dest=C:\\KST\\ACME\\ARINV, Status= 2"),
+      std::string::npos)
+      << r["failed"].Show();
+  EXPECT_NE(r["failed"].Row(25).find("<Esc>=Return to Menu"), std::string::npos);
+  EXPECT_EQ(Slurp(Data("ARINV")), before);
+  EXPECT_FALSE(fs::exists(kst_.Root() / "ACME" / "USER1.CHK"));
+}
+
+// A copy that fails half-way never leaves its part in the file's place: the
+// old file stays under its name, also for the next initialization.
+TEST_F(DataInit, AFailedCopyNeverLosesTheOldFile) {
+  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD"});
+  const std::string before = Slurp(Data("ARCUST"));
+  kst_.Set("env.KST_COPY_FAIL", "*.NEW");
+  RunResult r = Build(std::string(kFirstFile) + "<Dump:failed><Esc>");
+  EXPECT_NE(r["failed"].Row(13).find("Init Failed: Source="), std::string::npos)
+      << r["failed"].Show();
+  EXPECT_EQ(Slurp(Data("ARCUST")), before);
+  // The next initialization, with a guard file standing there from before.
+  kst_.WriteFile("ACME/USER1.CHK", "stale");
+  RunResult again = Build(std::string(kFirstFile) + "<Dump:failed><Esc>");
+  EXPECT_EQ(Slurp(Data("ARCUST")), before);
+  EXPECT_EQ(Records(Data("ARCUST")).size(), 1u);
+}
+
+// A file open at another workstation is not replaced.
+TEST_F(DataInit, AFileInUseElsewhereIsNotReplaced) {
+  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD"});
+  const std::string before = Slurp(Data("ARCUST"));
+  Installation other;
+  other.Set("drive.C", kst_.DriveC().string());
+  RunResult holder;
+  std::thread one([&] {
+    holder = other.Run("", SplitWords("KTFRAME BUILD COMPANY=ACME OPEN 2 ARCUST -1 SIGNAL HELD "
+                                      "WAITFILE DONE"));
+  });
+  RunResult r = kst_.Run(std::string("<F10>") + kFirstFile + "<Dump:inuse><Esc>",
+                         SplitWords("KTFRAME BUILD LAUNCH=1 COMPANY=ACME HOTKEY 1 0044 "
+                                    "KTFRAME_WAITFOR_READY_HELD CHAINTO KUBUILD"));
+  kst_.WriteFile("DONE", "1");
+  one.join();
+  ASSERT_EQ(holder.exitCode, 0) << holder.output;
+  const Screen& s = r["inuse"];
+  EXPECT_NE(s.Row(13).find("Can't Init: C:\\KST\\ACME\\ARCUST currently in use (Error= 75)"),
+            std::string::npos)
+      << s.Show();
+  EXPECT_EQ(Slurp(Data("ARCUST")), before);
+  EXPECT_FALSE(fs::exists(kst_.Root() / "ACME" / "USER1.CHK"));
+}
+
+// A user of a screen group (a name with a dot) initializes as any other.
+TEST_F(DataInit, AUserOfAScreenGroupGetsAValidGuardName) {
+  kst_.Set("user", "USER1.002");
+  fs::create_directories(kst_.Root() / "USER1.002");
+  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD"});
+  RunResult r = Build(std::string(kFirstFile) + "<Dump:back><Esc><Esc>");
+  EXPECT_NE(r["back"].Show().find("SELECT FILE(S):"), std::string::npos) << r["back"].Show();
+  EXPECT_EQ(Slurp(Data("ARCUST")), Slurp(Template("ARCUST")));
+  EXPECT_FALSE(fs::exists(kst_.Root() / "ACME" / "USER1002.CHK"));
+}
+
+// The year of a ledger file: two digits, else a beep and the prompt again.
+TEST_F(DataInit, AYearFileTakesTheTypedYear) {
+  RunResult r = Build(
+      "<Enter><End><Up><Up><Up><Up><Up><Enter><Enter><Dump:year>9<Enter>"
+      "x9<Enter><Dump:again>95<Enter><Dump:box><Enter><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r["year"].Row(13).find("Enter YEAR (2 digits): "), std::string::npos)
+      << r["year"].Show();
+  EXPECT_NE(r["again"].Row(13).find("Enter YEAR (2 digits): "), std::string::npos);
+  EXPECT_EQ(r["box"].Text(14, 32, 6), "GLYR95") << r["box"].Show();
+  EXPECT_EQ(Slurp(Data("GLYR95")), Slurp(Template("GLYRXX")));
+  EXPECT_FALSE(fs::exists(Data("GLYRXX")));
+}
+
+TEST_F(DataInit, TheChartOfAccountsTakesAMultiFormatKey) {
+  MakeFile(Data("GLCHART.002"), 12, {"1:4:string"}, {"1000CASH"});
+  RunResult r = Build(
+      "<Enter><End><Up><Up><Up><Up><Up><Enter><Down><Enter><Dump:key>7<Enter>"
+      "<Dump:missing><Enter>2<Enter><Dump:box><Enter><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r["missing"].Row(13).find("Chart of Accounts file not found for MULTI-FORMAT Key 007"),
+            std::string::npos)
+      << r["missing"].Show();
+  EXPECT_EQ(r["box"].Text(14, 32, 11), "GLCHART.002") << r["box"].Show();
+  EXPECT_EQ(Slurp(Data("GLCHART.002")), Slurp(Template("GLCHART.NUL")));
+}
+
+// The run over all files: "ALL" exactly, then every file of the list; a key
+// waiting between two files is looked at, and Esc stops the run there.
+TEST_F(DataInit, TheAllFilesRunInitializesEveryFile) {
+  MakeFile(Template("ARONE"), 8, {"1:2:string"}, {});
+  RunResult lower = Build("<Enter><Enter><End><Enter><Dump:type>all<Enter><Esc><Esc>");
+  EXPECT_NE(lower["type"].Row(13).find("Type 'ALL' and press <Enter> to begin"), std::string::npos)
+      << lower["type"].Show();
+  EXPECT_NE(lower["type"].Row(11).find(" Company Key: ACME "), std::string::npos);
+  EXPECT_FALSE(fs::exists(Data("ARCUST")));
+
+  // The script hands a key to every second poll: Esc comes before the last file.
+  RunResult stopped = Build("<Enter><Enter><End><Enter>ALL<Enter>x<Esc><Esc><Esc>");
+  ASSERT_EQ(stopped.exitCode, 0) << stopped.output << stopped.last.Show();
+  EXPECT_EQ(Slurp(Data("ARONE")), Slurp(Template("ARONE")));
+  EXPECT_FALSE(fs::exists(Data("ARPARAMS")));
+
+  RunResult r = Build("<Enter><Enter><End><Enter>ALL<Enter>xxxxxxxx<Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output << r.last.Show();
+  for (const char* name : {"ARCUST", "ARINV", "ARONE", "ARPARAMS"})
+    EXPECT_EQ(Slurp(Data(name)), Slurp(Template(name))) << name;
+}
+
+// --- recovery --------------------------------------------------------------------------
+
+const std::vector<std::string> kThreeCustomers = {"C00001 ANN", "C00002 BOB", "C00003 CID"};
+
+std::vector<std::string> Padded(std::vector<std::string> records, std::size_t length) {
+  for (std::string& r : records) r.resize(length, ' ');
+  return records;
+}
+
+TEST_F(DataInit, RecoveryOffersThirteenApplicationsAndLeavesSomeFilesOut) {
+  RunResult r = Build("<Enter><Dump:apps><Enter><Dump:files><Esc><Esc>", 0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r["apps"].Row(2).find("RECOVER DATA FILES"), std::string::npos);
+  const std::string apps = r["apps"].Show();
+  EXPECT_EQ(apps.find("XTRIEVE"), std::string::npos) << apps;
+  EXPECT_NE(apps.find("JOB COST INTERFACE"), std::string::npos);
+  const std::string files = r["files"].Show();
+  EXPECT_EQ(files.find("ONE FILE"), std::string::npos) << files;
+  EXPECT_EQ(files.find("ALL FILES"), std::string::npos);
+  EXPECT_NE(files.find("PARAMETERS"), std::string::npos);
+}
+
+TEST_F(DataInit, RecoversEveryRecordOfAFile) {
+  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+  RunResult r =
+      Build("<Enter><Enter><Enter><Enter><Dump:order><Enter><Dump:final><Esc><Esc><Esc>", 0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r["order"].Text(11, 28, 27), "FILE SELECTED FOR RECOVERY:") << r["order"].Show();
+  EXPECT_NE(r["order"].Row(22).find("CORRECT/OPTIMIZE (C/O): C"), std::string::npos);
+  const Screen& final = r["final"];
+  EXPECT_NE(final.Row(10).find("\xC4 FINAL RECOVERY STATUS FOR FILE ARCUST \xC4"),
+            std::string::npos)
+      << final.Show();
+  EXPECT_NE(final.Row(15).find("All 3 records recovered successfully."), std::string::npos);
+  EXPECT_EQ(Records(Data("ARCUST")), Padded(kThreeCustomers, 20));
+  EXPECT_FALSE(fs::exists(kst_.Root() / "USER1" / "ARCUST.SAV"));
+  EXPECT_FALSE(fs::exists(kst_.Root() / "ACME" / "USER1.CHK"));
+}
+
+TEST_F(DataInit, RecoveryAlongAKeyRefusesAKeyTheFileLacks) {
+  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+  RunResult r = Build(
+      "<Enter><Enter><Enter><Enter>O<Enter><Dump:key>5<Enter><Dump:refused><Esc>"
+      "<Dump:again><Enter>O<Enter>0<Enter><Dump:final><Esc><Esc><Esc>",
+      0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r["key"].Row(18).find("Enter Key Number to access file by (zero is the default)"),
+            std::string::npos)
+      << r["key"].Show();
+  EXPECT_NE(r["refused"].Row(13).find(
+                "User Input Error: 5 is not a valid Key Number for the file ARCUST"),
+            std::string::npos)
+      << r["refused"].Show();
+  EXPECT_EQ(r["again"].Text(11, 28, 27), "FILE SELECTED FOR RECOVERY:") << r["again"].Show();
+  EXPECT_NE(r["final"].Row(15).find("All 3 records recovered successfully."), std::string::npos)
+      << r["final"].Show();
+  EXPECT_EQ(Records(Data("ARCUST")), Padded(kThreeCustomers, 20));
+}
+
+TEST_F(DataInit, AnEmptyFileHasNothingToRecover) {
+  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {});
+  RunResult r = Build("<Enter><Enter><Enter><Enter><Enter><Dump:none><Esc><Esc><Esc>", 0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r["none"].Text(14, 26, 27), "No records found to recover") << r["none"].Show();
+  EXPECT_EQ(r["none"].Text(12, 17, 43), "Attempt to recover records from file ARCUST");
+}
+
+// Records the new file refuses as duplicates stay in the save file, which the
+// final screen names.
+TEST_F(DataInit, DuplicatesAreCountedAndTheSaveFileKept) {
+  MakeFile(Data("ARCUST"), 20, {"1:6:string:dup"}, {"C00001 ANN", "C00001 BOB", "C00003 CID"});
+  RunResult r = Build("<Enter><Enter><Enter><Enter><Enter><Dump:final><Esc><Esc><Esc>", 0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Screen& s = r["final"];
+  EXPECT_EQ(s.Text(13, 10, 54), "Total records in original file before recovery:      3")
+      << s.Show();
+  EXPECT_EQ(s.Text(14, 10, 54), "Total records NOT LOADED due to duplicate keys:      1");
+  EXPECT_EQ(s.Text(15, 10, 54), "Total records RECOVERED to new file           :      2");
+  EXPECT_NE(s.Row(18).find("Data has been saved in file C:\\KST\\USER1\\ARCUST.SAV"),
+            std::string::npos);
+  EXPECT_TRUE(fs::exists(kst_.Root() / "USER1" / "ARCUST.SAV"));
+  EXPECT_EQ(Records(Data("ARCUST")).size(), 2u);
+}
+
+// After a year that is not on file, the record manager's directory is the
+// root again: the next application's list is read.
+TEST_F(DataInit, AYearNotOnFileLeavesTheListsReadable) {
+  RunResult r = Build(
+      "<Enter><End><Up><Up><Up><Up><Enter><Enter>9x<Enter>95<Enter>"
+      "<Dump:missing><Esc><Esc><Home><Enter><Dump:files><Esc><Esc>",
+      0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r["missing"].Row(16).find("Year \"95\"' NOT on file "), std::string::npos)
+      << r["missing"].Show();
+  EXPECT_NE(r["missing"].Row(25).find("<Enter>=Re-Enter Year,  <Esc>=Abort"), std::string::npos);
+  EXPECT_NE(r["files"].Show().find("CUSTOMER MASTER"), std::string::npos) << r["files"].Show();
+}
+
+// --- a run cut short -------------------------------------------------------------------
+
+// The files a replacement may leave in the company directory.
+bool LeftOver(const fs::path& directory) {
+  for (const char* name : {"USER1.CHK", "USER1.NEW", "USER1.CHN", "USER1.CHL"})
+    if (fs::exists(directory / name)) return true;
+  return false;
+}
+
+// The program is killed at each step of its file work in turn, then the next
+// run in the directory (an initialization of another file) puts right what
+// the cut left: the old file is never lost.
+TEST_F(DataInit, AnInitializationCutShortNeverLosesTheOldFile) {
+  int cuts = 0;
+  for (int step = 1; step <= 12; ++step) {
+    MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+    const std::string old = Slurp(Data("ARCUST"));
+    Installation& kst = kst_;
+    kst.Set("env.KST_DATAINIT_KILL", std::to_string(step));
+    RunResult cut = Build(std::string(kFirstFile) + "<Esc><Esc>");
+    const bool wasCut = cut.output.find("ended by signal 9") != std::string::npos;
+    kst.Set("env.KST_DATAINIT_KILL", "0");
+    RunResult next = Build("<Enter><Enter><Down><Enter><Enter><Esc><Esc>");
+    ASSERT_EQ(next.exitCode, 0) << next.output << next.last.Show();
+    const std::string now = Slurp(Data("ARCUST"));
+    EXPECT_TRUE(now == old || now == Slurp(Template("ARCUST"))) << "cut at step " << step;
+    EXPECT_FALSE(LeftOver(kst_.Root() / "ACME")) << "cut at step " << step;
+    if (!wasCut) break;
+    ++cuts;
+  }
+  EXPECT_GE(cuts, 5);
+}
+
+// A recovery cut short at any step: the file holds its records, the old ones
+// or the reloaded ones, never fewer.
+TEST_F(DataInit, ARecoveryCutShortNeverLosesTheOldFile) {
+  int cuts = 0;
+  for (int step = 1; step <= 30; ++step) {
+    MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+    kst_.Set("env.KST_DATAINIT_KILL", std::to_string(step));
+    RunResult cut = Build("<Enter><Enter><Enter><Enter><Enter><Esc><Esc><Esc>", 0);
+    const bool wasCut = cut.output.find("ended by signal 9") != std::string::npos;
+    kst_.Set("env.KST_DATAINIT_KILL", "0");
+    RunResult next = Build("<Enter><Enter><Down><Enter><Enter><Esc><Esc>");
+    ASSERT_EQ(next.exitCode, 0) << next.output << next.last.Show();
+    EXPECT_EQ(Records(Data("ARCUST")), Padded(kThreeCustomers, 20)) << "cut at step " << step;
+    EXPECT_FALSE(LeftOver(kst_.Root() / "ACME")) << "cut at step " << step;
+    if (!wasCut) break;
+    ++cuts;
+  }
+  EXPECT_GE(cuts, 10);
 }
 
 }  // namespace
