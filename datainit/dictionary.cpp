@@ -21,6 +21,7 @@ constexpr int kFiles = 10, kMasterFiles = 11, kFields = 12, kMasterFields = 13, 
 constexpr std::size_t kFileRecord = 97, kFieldRecord = 30, kDefaultsRecord = 23, kIndexRecord = 10;
 constexpr std::size_t kFieldName = 4, kFieldNameLength = 20;  // bytes 5-24
 constexpr int kLocked = op::kNoWaitLock;
+constexpr int kExitSlots = 25;  // the slots the exit closes
 
 const Application kDictApplications[] = {
     {"ACCOUNTS RECEIVABLE", "AR"},
@@ -92,6 +93,7 @@ void DictProgram::OpenDictionaries() {
 }
 
 void DictProgram::DictionaryInitMain() {
+  frame_.slotCount = kExitSlots;
   OpenDictionaries();
   if (!ShowCaution(frame_, "Initializing files which already contain data will erase that data.",
                    false))

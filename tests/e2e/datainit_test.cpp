@@ -629,5 +629,27 @@ TEST_F(Dict, ALockedDefinitionWaitsForTheOtherWorkstation) {
   EXPECT_EQ(fields.size(), 4u);
 }
 
+// The demo installation's data of these programs, as the build makes it.
+TEST(DemoData, InitializesAndCopiesTheDemoApplications) {
+  const fs::path demo = BinDirectory().parent_path() / "install" / "datainit" / "c" / "KST";
+  if (!fs::exists(demo)) GTEST_SKIP() << "no demo data in " << demo;
+  Installation kst;
+  fs::copy(demo, kst.Root(), fs::copy_options::recursive | fs::copy_options::skip_existing);
+  StandInMenu(kst);
+  fs::create_directories(kst.Root() / "USER1");
+  RunResult built = kst.Run("<Enter><Enter><End><Enter>ALL<Enter>xxxxxxxxxx<Esc><Esc>",
+                            SplitWords("KTFRAME BUILD LAUNCH=1 COMPANY=DEMO CHAINTO KUBUILD"));
+  ASSERT_EQ(built.exitCode, 0) << built.output << built.last.Show();
+  for (const char* name : {"ARCUST", "ARINV", "ARHIST", "ARPARAMS", "ARKEYS"})
+    EXPECT_EQ(Slurp(kst.Root() / "DEMO" / name), Slurp(kst.Root() / "DATA" / name)) << name;
+  RunResult copied = kst.Run("<Enter><Enter><Enter><Enter><Esc><Esc>",
+                             SplitWords("KTFRAME BUILD COMPANY=DEMO CHAINTO KUDICT"));
+  ASSERT_EQ(copied.exitCode, 0) << copied.output << copied.last.Show();
+  const auto files = Records(kst.Root() / "XTRIEVE" / "FILE.DDF");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].substr(0, 8), IdBytes(1) + "ARCUST");
+  EXPECT_EQ(Records(kst.Root() / "XTRIEVE" / "FIELD.DDF").size(), 4u);
+}
+
 }  // namespace
 }  // namespace kst::test
