@@ -50,6 +50,11 @@ bool ShowCaution(frame::ProgramFrame& frame, const Text& warning, bool beep);
 // A text centred on a row (FieldEntry's way: column 0 centres).
 void ShowCentred(frame::ProgramFrame& frame, int row, const Text& text, bool header = false,
                  bool blink = false);
+// The entry of files chosen in the scrolling list (counted from 1), 0 on Esc.
+int ChooseFile(frame::ProgramFrame& frame, const std::vector<FileEntry>& files,
+               frame::ListPosition& position, const frame::ListWindowOptions& options);
+// A message on a fresh screen under the header, centred on row 13.
+void ShowMessage(frame::ProgramFrame& frame, const Text& text);
 // A prompt with an entry field; false when the operator pressed Esc.
 bool AskField(frame::ProgramFrame& frame, int row, const Text& prompt, int length, Text& answer,
               const Text& defaultText = "", bool header = false);
@@ -58,6 +63,9 @@ bool AskCurrentYear(frame::ProgramFrame& frame, Text& year);
 bool IsTwoDigits(const Text& text);
 Text CompanyCode(const frame::ProgramFrame& frame);
 Text StatusArrowsHelp();
+// The first count rows of the applications table.
+constexpr int kApplicationRows = 14;
+std::vector<Application> ApplicationTable(int count);
 
 // The program stops dead here when the master environment's KST_DATAINIT_KILL
 // names this step's number (counted from 1 over the run): the tests' way of

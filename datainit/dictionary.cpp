@@ -23,22 +23,6 @@ constexpr std::size_t kFieldName = 4, kFieldNameLength = 20;  // bytes 5-24
 constexpr int kLocked = op::kNoWaitLock;
 constexpr int kExitSlots = 25;  // the slots the exit closes
 
-const Application kDictApplications[] = {
-    {"ACCOUNTS RECEIVABLE", "AR"},
-    {"ORDER ENTRY", "OE"},
-    {"INVENTORY", "IV"},
-    {"MANUFACTURING", "MF"},
-    {"ACCOUNTS PAYABLE", "AP"},
-    {"PURCHASE ORDER", "PO"},
-    {"PAYROLL", "PR"},
-    {"JOB COST", "JC"},
-    {"GENERAL LEDGER", "GL"},
-    {"BANK BOOK", "BB"},
-    {"FIXED ASSETS", "FA"},
-    {"SPREADSHEET INTERFACE", "SS"},
-    {"JOB COST INTERFACE", "JI"},
-};
-
 const char* const kDictionaryFiles[] = {"FILE.DDF", "FIELD.DDF", "DEFAULTS.DDF", "INDEX.DDF"};
 
 Text Id(const Text& record) {
@@ -98,7 +82,8 @@ void DictProgram::DictionaryInitMain() {
   if (!ShowCaution(frame_, "Initializing files which already contain data will erase that data.",
                    false))
     frame_.ExitProgram();
-  applications_.assign(std::begin(kDictApplications), std::end(kDictApplications));
+  // The build program's table without the query tool's row.
+  applications_ = ApplicationTable(kApplicationRows - 1);
   for (Application& a : applications_) a.name = Call(Rt().PadRight, a.name, 22);
   for (;;) {
     if (!ChooseApplication()) frame_.ExitProgram();
@@ -125,16 +110,11 @@ bool DictProgram::ChooseApplication() {
 }
 
 void DictProgram::ChooseFiles() {
-  std::vector<Text> descriptions;
-  for (const FileEntry& f : files_) descriptions.push_back(f.description);
   frame::ListWindowOptions options;
   options.caption = frame_.title;
   for (;;) {
-    if (!frame_.ScrollingListWindow(descriptions, kListWidth, "SELECT FILE(S):", position_,
-                                    options))
-      return;
-    const int chosen = position_.Chosen();
-    if (chosen < 1 || chosen > static_cast<int>(files_.size())) continue;
+    const int chosen = ChooseFile(frame_, files_, position_, options);
+    if (chosen == 0) return;
     if (chosen == static_cast<int>(files_.size())) {
       InitAllFiles();
       continue;

@@ -196,12 +196,7 @@ Text BuildProgram::GuardBase() const {
 }
 
 void BuildProgram::ShowInitFailure(const Text& message) {
-  frame::FieldEntryParams p;
-  p.prompt = message;
-  p.header = 1;
-  p.centre = 1;
-  p.title = frame_.title;
-  frame_.FrameFieldEntry(p);
+  ShowMessage(frame_, message);
   frame_.FrameShowStatusLine(0, "<Esc>=Return to Menu");
   frame_.FrameWarningBeep();
   while (frame_.FrameGetFieldKey() != fk::Key(fk::kEsc)) {

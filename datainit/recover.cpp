@@ -159,13 +159,8 @@ bool BuildProgram::RecoverDataFile() {
   frame_.FS = 2;
   RawRequest(alongKey ? op::kGetFirst : op::kStepNext, Text(kKeyLength, ' '), keyNumber);
   if (frame_.STAT == st::kInvalidKeyNumber && alongKey) {
-    frame::FieldEntryParams p;
-    p.prompt = "User Input Error:" + Decimal(keyNumber_) +
-               " is not a valid Key Number for the file " + name;
-    p.header = 1;
-    p.centre = 1;
-    p.title = frame_.title;
-    frame_.FrameFieldEntry(p);
+    ShowMessage(frame_, "User Input Error:" + Decimal(keyNumber_) +
+                            " is not a valid Key Number for the file " + name);
     frame_.FrameShowStatusLine(0, "<Esc>=Abort");
     Rt().CursorOff();
     frame_.FrameWarningBeep();

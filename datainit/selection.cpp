@@ -18,7 +18,7 @@ namespace fk = rtm::fieldkey;
 
 const Text kEnter = fk::Key(fk::kEnter), kEsc = fk::Key(fk::kEsc);
 
-const Application kBuildApplications[] = {
+const Application kApplications[kApplicationRows] = {
     {"ACCOUNTS RECEIVABLE", "AR"},
     {"ORDER ENTRY", "OE"},
     {"INVENTORY", "IV"},
@@ -102,6 +102,10 @@ Text RecordStatusText(Int status) {
   return Call(Rt().ReadStatusMessage, status);
 }
 
+std::vector<Application> ApplicationTable(int count) {
+  return std::vector<Application>(kApplications, kApplications + count);
+}
+
 Text StatusArrowsHelp() {
   return frame::PickWindowHelp();
 }
@@ -118,6 +122,27 @@ void ShowCentred(frame::ProgramFrame& frame, int row, const Text& text, bool hea
   p.prompt = text;
   p.header = header ? 1 : 0;
   p.blink = blink ? 1 : 0;
+  p.title = frame.title;
+  frame.FrameFieldEntry(p);
+}
+
+int ChooseFile(frame::ProgramFrame& frame, const std::vector<FileEntry>& files,
+               frame::ListPosition& position, const frame::ListWindowOptions& options) {
+  std::vector<Text> descriptions;
+  for (const FileEntry& f : files) descriptions.push_back(f.description);
+  for (;;) {
+    if (!frame.ScrollingListWindow(descriptions, kListWidth, "SELECT FILE(S):", position, options))
+      return 0;
+    const int chosen = position.Chosen();
+    if (chosen >= 1 && chosen <= static_cast<int>(files.size())) return chosen;
+  }
+}
+
+void ShowMessage(frame::ProgramFrame& frame, const Text& text) {
+  frame::FieldEntryParams p;
+  p.prompt = text;
+  p.header = 1;
+  p.centre = 1;
   p.title = frame.title;
   frame.FrameFieldEntry(p);
 }
@@ -154,12 +179,7 @@ bool AskCurrentYear(frame::ProgramFrame& frame, Text& year) {
 }
 
 bool ShowCaution(frame::ProgramFrame& frame, const Text& warning, bool beep) {
-  frame::FieldEntryParams p;
-  p.prompt = "CAUTION:";
-  p.header = 1;
-  p.centre = 1;
-  p.title = frame.title;
-  frame.FrameFieldEntry(p);
+  ShowMessage(frame, "CAUTION:");
   ShowCentred(frame, 15, warning);
   frame.FrameShowStatusLine(0, "<Enter>=Continue,  <Esc>=Return to Menu");
   if (beep) frame.FrameWarningBeep();
@@ -202,9 +222,7 @@ void BuildProgram::InitRecoverMain() {
 }
 
 void BuildProgram::ReadApplicationTable() {
-  int count = static_cast<int>(std::size(kBuildApplications));
-  if (Recovery()) --count;
-  applications_.assign(kBuildApplications, kBuildApplications + count);
+  applications_ = ApplicationTable(Recovery() ? kApplicationRows - 1 : kApplicationRows);
 }
 
 bool BuildProgram::ChooseApplication() {
@@ -224,8 +242,6 @@ bool BuildProgram::ChooseApplication() {
 }
 
 void BuildProgram::ChooseFiles() {
-  std::vector<Text> descriptions;
-  for (const FileEntry& f : files_) descriptions.push_back(f.description);
   std::vector<Text> names;
   for (const Application& a : applications_) names.push_back(a.name);
   frame::ListWindowOptions options;
@@ -237,11 +253,8 @@ void BuildProgram::ChooseFiles() {
     frame_.PickWindow(names, kPickWidth, "SELECT APPLICATION:", application_, side);
   };
   for (;;) {
-    if (!frame_.ScrollingListWindow(descriptions, kListWidth, "SELECT FILE(S):", position_,
-                                    options))
-      return;
-    const int chosen = position_.Chosen();
-    if (chosen < 1 || chosen > static_cast<int>(files_.size())) continue;
+    const int chosen = ChooseFile(frame_, files_, position_, options);
+    if (chosen == 0) return;
     if (!Recovery() && chosen == static_cast<int>(files_.size())) {
       AllFilesRun();
       continue;
@@ -331,12 +344,7 @@ bool BuildProgram::AskMultiFormatKey(Text& name) {
       frame_.Slot().fileName = chart;
       return true;
     }
-    frame::FieldEntryParams p;
-    p.prompt = "Chart of Accounts file not found for MULTI-FORMAT Key " + key;
-    p.header = 1;
-    p.centre = 1;
-    p.title = frame_.title;
-    frame_.FrameFieldEntry(p);
+    ShowMessage(frame_, "Chart of Accounts file not found for MULTI-FORMAT Key " + key);
     frame_.FrameShowStatusLine(0, "<Enter>=Try Again,  <Esc>=Abort");
     frame_.FrameWarningBeep();
     Rt().CursorOff();
