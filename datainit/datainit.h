@@ -53,6 +53,8 @@ void ShowCentred(frame::ProgramFrame& frame, int row, const Text& text, bool hea
 // The entry of files chosen in the scrolling list (counted from 1), 0 on Esc.
 int ChooseFile(frame::ProgramFrame& frame, const std::vector<FileEntry>& files,
                frame::ListPosition& position, const frame::ListWindowOptions& options);
+// Enter or Esc, read without stopping a macro; true on Enter.
+bool EnterOrEsc(frame::ProgramFrame& frame);
 // A message on a fresh screen under the header, centred on row 13.
 void ShowMessage(frame::ProgramFrame& frame, const Text& text);
 // A prompt with an entry field; false when the operator pressed Esc.

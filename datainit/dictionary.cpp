@@ -124,8 +124,7 @@ void DictProgram::ChooseFiles() {
     frame_.FrameShowStatusLine(0, "<Enter>=Continue,   <Esc>=Abort");
     Call(Rt().SetPosition, 1, 1);
     Rt().CursorOff();
-    const Text key = frame_.WaitForKey({fk::Key(fk::kEnter), fk::Key(fk::kEsc)});
-    if (key == fk::Key(fk::kEnter)) CopyDefinition(entry.name);
+    if (EnterOrEsc(frame_)) CopyDefinition(entry.name);
   }
 }
 

@@ -49,10 +49,10 @@ struct Replacement {
         loadNote(directory + "\\" + base + ".CHL") {}
 };
 
-bool WriteNote(const Text& path, const Text& destination) {
+int WriteNote(const Text& path, const Text& destination) {
   dos::RandomFile file;
-  if (file.Open(path, kNoteLength, true) != dos::kOk) return false;
-  return file.Write(1, destination) == dos::kOk;
+  if (int error = file.Open(path, kNoteLength, true); error != dos::kOk) return error;
+  return file.Write(1, destination);
 }
 
 bool ReadNote(const Text& path, Text& destination) {
@@ -229,10 +229,11 @@ void BuildProgram::InitializeDataFile(bool keepOldFile) {
   // A guard that an interrupted run left with its note holds an old file:
   // it is put back, never deleted.
   if (SettleInterruptedRun(r)) Remove(r.guard);
-  if (!WriteNote(r.initNote, destination)) {
-    ShowInitFailure("Can't Init: " + destination + " currently in use (Error=" +
-                    Decimal(dos::BasicErrorFor(dos::kAccessDenied)) + ")");
-  }
+  const auto failed = [&](Int status) {
+    ShowInitFailure("Init Failed: Source=" + source + ", Dest=" + destination +
+                    ", Status=" + Decimal(status));
+  };
+  if (int error = WriteNote(r.initNote, destination); error != dos::kOk) failed(error);
   CrashPoint();
   const int renameError = dos::BasicErrorFor(dos::Rename(destination, r.guard));
   const bool renamed = renameError == 0;
@@ -247,7 +248,7 @@ void BuildProgram::InitializeDataFile(bool keepOldFile) {
   CrashPoint();
   if (status == 0 && keepOldFile) {
     // From here a cut gives the old file back, whatever the reload reached.
-    if (!WriteNote(r.loadNote, destination)) status = dos::kAccessDenied;
+    status = static_cast<Int>(WriteNote(r.loadNote, destination));
     CrashPoint();
   }
   if (status == 0) status = static_cast<Int>(dos::Rename(r.copy, destination));
@@ -256,8 +257,7 @@ void BuildProgram::InitializeDataFile(bool keepOldFile) {
     if (renamed) dos::Rename(r.guard, destination);
     Remove(r.loadNote);
     if (!dos::Exists(r.guard)) Remove(r.initNote);
-    ShowInitFailure("Init Failed: Source=" + source + ", Dest=" + destination +
-                    ", Status=" + Decimal(status));
+    failed(status);
   }
   CrashPoint();
   if (!keepOldFile) {

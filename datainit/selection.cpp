@@ -51,7 +51,8 @@ Text Trimmed(Text text) {
   return text;
 }
 
-// Enter or Esc, read without stopping a macro; true on Enter.
+}  // namespace
+
 bool EnterOrEsc(frame::ProgramFrame& frame) {
   for (;;) {
     Text key = frame.FrameGetFieldKey();
@@ -59,8 +60,6 @@ bool EnterOrEsc(frame::ProgramFrame& frame) {
     if (key == kEsc) return false;
   }
 }
-
-}  // namespace
 
 Text NameRest(const Text& name) {
   Text twelve = Padded(name, 12).substr(0, 12);
@@ -393,8 +392,8 @@ bool BuildProgram::ConfirmSelection(const Text& description, const Text& name, b
     if (allFiles) return true;
     frame_.FrameShowStatusLine(0, "<Enter>=Continue,   <Esc>=Abort");
     if (!EnterOrEsc(frame_)) return false;
-    if (!Recovery()) return true;
-    if (ChooseReadingOrder()) return true;
+    // In recovery Esc at the reading order counts as Esc here.
+    return !Recovery() || ChooseReadingOrder();
   }
 }
 

@@ -340,8 +340,12 @@ TEST_F(DataInit, RecoveryAlongAKeyRefusesAKeyTheFileLacks) {
 
 TEST_F(DataInit, AnEmptyFileHasNothingToRecover) {
   MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {});
-  RunResult r = Build("<Enter><Enter><Enter><Enter><Enter><Dump:none><Esc><Esc><Esc>", 0);
+  // Esc at the reading order is Esc in the confirmation: the list again.
+  RunResult r = Build(
+      "<Enter><Enter><Enter><Enter><Esc><Dump:list><Enter><Enter><Enter><Dump:none><Esc><Esc><Esc>",
+      0);
   ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r["list"].Show().find("SELECT FILE(S):"), std::string::npos) << r["list"].Show();
   EXPECT_EQ(r["none"].Text(14, 26, 27), "No records found to recover") << r["none"].Show();
   EXPECT_EQ(r["none"].Text(12, 17, 43), "Attempt to recover records from file ARCUST");
 }
