@@ -288,6 +288,13 @@ std::vector<std::string> Padded(std::vector<std::string> records, std::size_t le
   return records;
 }
 
+// The files a replacement may leave in the company directory.
+bool LeftOver(const fs::path& directory) {
+  for (const char* name : {"USER1.CHK", "USER1.NEW", "USER1.CHN", "USER1.CHL"})
+    if (fs::exists(directory / name)) return true;
+  return false;
+}
+
 TEST_F(DataInit, RecoveryOffersThirteenApplicationsAndLeavesSomeFilesOut) {
   RunResult r = Build("<Enter><Dump:apps><Enter><Dump:files><Esc><Esc>", 0);
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -367,6 +374,68 @@ TEST_F(DataInit, DuplicatesAreCountedAndTheSaveFileKept) {
   EXPECT_EQ(Records(Data("ARCUST")).size(), 2u);
 }
 
+// In recovery a parameters file is made anew from the shared template.
+TEST_F(DataInit, RecoveryMakesAParametersFileFromTheSharedTemplate) {
+  MakeFile(Template("XXPARAMS"), 12, {"1:2:string"}, {});
+  MakeFile(Data("ARPARAMS"), 10, {"1:2:string"}, {"01 FIRST", "02 SECOND"});
+  RunResult r =
+      Build("<Enter><Enter><Down><Down><Enter><Enter><Enter><Dump:final><Esc><Esc><Esc>", 0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r["final"].Row(15).find("All 2 records recovered successfully."), std::string::npos)
+      << r["final"].Show();
+  EXPECT_EQ(Records(Data("ARPARAMS")), Padded({"01 FIRST", "02 SECOND"}, 12));
+}
+
+// Reads and inserts that fail, as the record manager is made to fail them.
+struct AbnormalCase {
+  const char* name;
+  const char* faults;
+  const char* keys;  // after the reading order
+  int row;           // where `text` is to be seen on the dump "seen"
+  const char* text;
+  std::size_t records;  // in the file afterwards
+  bool saveFileKept;
+};
+
+void PrintTo(const AbnormalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class DataInitAbnormal : public DataInit, public testing::WithParamInterface<AbnormalCase> {};
+
+TEST_P(DataInitAbnormal, Recovery) {
+  const AbnormalCase& c = GetParam();
+  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+  kst_.Set("env.KST_RECMAN_FAULTS", c.faults);
+  RunResult r = Build(std::string("<Enter><Enter><Enter><Enter><Enter>") + c.keys, 0);
+  ASSERT_EQ(r.exitCode, 0) << r.output << r.last.Show();
+  EXPECT_NE(r["seen"].Row(c.row).find(c.text), std::string::npos) << r["seen"].Show();
+  EXPECT_EQ(Records(Data("ARCUST")).size(), c.records);
+  EXPECT_EQ(fs::exists(kst_.Root() / "USER1" / "ARCUST.SAV"), c.saveFileKept);
+  EXPECT_FALSE(LeftOver(kst_.Root() / "ACME"));
+}
+
+INSTANTIATE_TEST_SUITE_P(DataInit, DataInitAbnormal,
+                         testing::Values(
+                             // The first read fails: the short screen, nothing made anew.
+                             AbnormalCase{"FirstRead", "op=24,file=ARCUST,status=8,nth=1",
+                                          "<Dump:seen><Esc><Esc><Esc><Esc>", 10,
+                                          "ABNORMAL TERMINATION OF RECOVER ON FILE : ARCUST", 3,
+                                          true},
+                             // A later read fails: the counts, then Abort keeps the file as it was.
+                             AbnormalCase{"LaterReadAbort", "op=24,file=ARCUST,status=8,nth=3",
+                                          "<Dump:seen>x<Enter>A<Enter><Esc><Esc><Esc>", 16,
+                                          "Total no. of reclaimable records :      2", 3, true},
+                             // Save: the records read are loaded into the new file.
+                             AbnormalCase{"LaterReadSave", "op=24,file=ARCUST,status=8,nth=3",
+                                          "S<Enter><Dump:seen><Esc><Esc><Esc><Esc>", 15,
+                                          "All 2 records recovered successfully.", 2, false},
+                             // An insert that fails stops the load; the save file stays.
+                             AbnormalCase{"LoadStops", "op=2,file=ARCUST,status=10,nth=2",
+                                          "<Dump:seen><Esc><Esc><Esc><Esc>", 17,
+                                          "- Abnormal TERMINATION of load -", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // After a year that is not on file, the record manager's directory is the
 // root again: the next application's list is read.
 TEST_F(DataInit, AYearNotOnFileLeavesTheListsReadable) {
@@ -382,13 +451,6 @@ TEST_F(DataInit, AYearNotOnFileLeavesTheListsReadable) {
 }
 
 // --- a run cut short -------------------------------------------------------------------
-
-// The files a replacement may leave in the company directory.
-bool LeftOver(const fs::path& directory) {
-  for (const char* name : {"USER1.CHK", "USER1.NEW", "USER1.CHN", "USER1.CHL"})
-    if (fs::exists(directory / name)) return true;
-  return false;
-}
 
 // The program is killed at each step of its file work in turn, then the next
 // run in the directory (an initialization of another file) puts right what
