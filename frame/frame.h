@@ -248,6 +248,9 @@ class ProgramFrame {
   // A program's own way out instead of the chain to its return program: run by
   // ExitProgram, after which the program ends.
   std::function<void()> ownExit;
+  // A program's own rule for the directory of the slot FS; when set it takes
+  // the place of the frame's rule in BuildSlotPath.
+  std::function<Text()> slotPathRule;
 
   // Start-up: loads the settings, attaches the environment and runs main; the
   // program leaves through ExitProgram when main returns.

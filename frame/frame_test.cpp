@@ -186,6 +186,12 @@ TEST_F(FrameOnBlock, SlotPathsByDotAndCode) {
   }
   EXPECT_EQ(f.UserDirectory("GL"), "H:\\KST\\USER1");
   EXPECT_EQ(f.CompanyDirectory(), "C:\\KST\\ACME");
+  // A program's own rule takes the frame's place.
+  f.slotPathRule = [&] { return "X:\\OWN" + f.Slot().fileName; };
+  f.Slot().fileName = "UTMC";
+  f.BuildSlotPath();
+  EXPECT_EQ(f.Slot().directory, "X:\\OWNUTMC");
+  f.slotPathRule = nullptr;
   f.common.templatePiece = "\\DATA";
   EXPECT_EQ(f.TemplateDirectory(), "C:\\KST\\DATA");
 }

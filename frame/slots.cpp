@@ -33,6 +33,10 @@ FileSlot& ProgramFrame::Slot() {
 
 void ProgramFrame::BuildSlotPath() {
   FileSlot& slot = Slot();
+  if (slotPathRule) {
+    slot.directory = slotPathRule();
+    return;
+  }
   const Text code = slot.fileName.substr(0, 2);
   int dot = slot.fileName.find('.') != Text::npos ? 1 : 0;
   int index = applicationIndex(common.ApplicationCodeList, code);

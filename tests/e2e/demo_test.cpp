@@ -28,28 +28,6 @@ namespace fs = std::filesystem;
 namespace dos = plat::dos;
 namespace rm = plat::recman;
 
-// Installs the component "demo" of the build that made the tests under prefix
-// (the installation's drive C: is prefix/c), running cmake directly.
-void InstallDemo(const fs::path& prefix) {
-  std::vector<std::string> args = {
-      KST_CMAKE_COMMAND, "--install", BinDirectory().parent_path().string(),
-      "--component",     "demo",      "--prefix",
-      prefix.string()};
-  pid_t child = fork();
-  if (child == 0) {
-    int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, 1);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = -1;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "cmake --install failed";
-}
-
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -63,7 +41,7 @@ class Demo : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kst-demo-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     prefix_ = pattern;
-    InstallDemo(prefix_);
+    ASSERT_TRUE(InstallDemo(prefix_)) << "cmake --install failed";
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
@@ -419,7 +397,7 @@ TEST_F(Demo, NoHostToolLandsInTheRoot) {
 TEST(DemoStandIns, RunByTheLauncherTheyShowHowTheyWereStarted) {
   Installation kst;
   fs::remove_all(kst.Root());  // the built programs, linked in; the demo instead
-  InstallDemo(kst.DriveC().parent_path());
+  ASSERT_TRUE(InstallDemo(kst.DriveC().parent_path())) << "cmake --install failed";
   kst.Set("env.XTRPATH", "C:\\KST\\DEMO");
   struct Case {
     std::vector<std::string> command;
@@ -449,7 +427,7 @@ TEST(DemoStandIns, RunByTheLauncherTheyShowHowTheyWereStarted) {
 TEST(DemoStandIns, TheHelpCommandsShowTheirTextsInTheViewer) {
   Installation kst;
   fs::remove_all(kst.Root());
-  InstallDemo(kst.DriveC().parent_path());
+  ASSERT_TRUE(InstallDemo(kst.DriveC().parent_path())) << "cmake --install failed";
   RunResult r = kst.Run("<Dump:help><Esc>", {"C:\\KST\\HELP\\UTNOTES"});
   EXPECT_NE(r["help"].Row(2).find("C:\\KST\\HELP\\UTNOTES"), std::string::npos)
       << r["help"].Show() << r.output;

@@ -259,6 +259,7 @@ TEST(Shell, AnApplicationWithoutItsProgramIsUnavailable) {
 
 TEST(Shell, AMissingProgramOfTheSystemShowsWhereAndWhy) {
   Menu menu;
+  fs::remove(menu.kst.Root() / "KUDICT.EXE");
   RunResult r = menu.Run("<Down><Enter><Dump:missing><Esc><Dump:back>");
   const Screen& s = r["missing"];
   EXPECT_EQ(s.Text(9, 1, 47), "SITUATION: Can not access selection: Dictionary") << s.Show();

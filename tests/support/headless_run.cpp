@@ -181,4 +181,28 @@ RunResult RunAlone(const std::string& program, const std::vector<std::string>& a
   return Execute(args, run, workDirectory, true, memory);
 }
 
+bool InstallDemo(const fs::path& prefix) {
+#ifdef KST_CMAKE_COMMAND
+  const char* cmake = KST_CMAKE_COMMAND;
+#else
+  const char* cmake = "cmake";
+#endif
+  std::vector<std::string> args = {
+      cmake,      "--install",    BinDirectory().parent_path().string(), "--component", "demo",
+      "--prefix", prefix.string()};
+  pid_t child = fork();
+  if (child == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace kst::test

@@ -47,6 +47,11 @@ class Installation {
   int runs_ = 0;
 };
 
+// Installs the component "demo" of the build that made the tests under prefix
+// (the installation's drive C: is prefix/c), running cmake directly; false when
+// it fails.
+bool InstallDemo(const std::filesystem::path& prefix);
+
 // Runs a built program on its own, without a session, headless: the key script
 // and the screen and event files live in a fresh directory under workDirectory,
 // which is also the program's working directory. With a memory file the

@@ -7,6 +7,7 @@
 // Settings of the block, before the common settings are built:
 //   DATE=TEXT (11 characters)  RETRIES=N  DELAY=N  LAUNCH=N (the launch parameter)
 //   COLOURS=HEX (the seven bytes of the colour scheme's first part)
+//   COMPANY=CODE
 // Actions:
 //   NOTE N TEXT     statusNote(N) := TEXT ("_" for each blank)
 //   CONTEXT N       contextNumber := N
@@ -104,6 +105,8 @@ void Preset(const Text& name, const Text& value) {
            static_cast<uint8_t>(bytes[i]));
   }
   if (name == "LAUNCH") Call(Rt().EnvPokeByte, block::kLaunchParameter.offset, std::stoi(value));
+  if (name == "COMPANY")
+    Call(Rt().EnvPokeText, block::kCompanyCode.offset, block::kCompanyCode.width, value);
 }
 
 class Program {

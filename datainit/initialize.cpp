@@ -1,0 +1,289 @@
+// A data file made anew from its empty template: KUBUILD's path rule, its
+// record-manager call without the status rule, the directories of the data,
+// and the replacement of the old file that never loses it.
+//
+// The old file is moved aside under the guard name (<user>.CHK) only after a
+// note names it (<user>.CHN); the template is copied under a name of its own
+// (<user>.NEW) and renamed into place only when whole. A run cut short leaves
+// the note behind, and the next run in that directory puts the old file back
+// before anything else (see SettleInterruptedRun). A recovery keeps the old
+// file under the guard name until its reload is over, with a note of its own
+// (<user>.CHL): a reload cut short gives the old file back too.
+#include <array>
+
+#include "basic/basic.h"
+#include "datainit/datainit.h"
+#include "platform/dos.h"
+#include "platform/recman/status.h"
+
+namespace datainit {
+namespace {
+
+using rtm::Call;
+using rtm::Rt;
+namespace op = plat::recman::op;
+namespace dos = plat::dos;
+namespace fk = rtm::fieldkey;
+
+constexpr std::size_t kKeyLength = 30;
+constexpr std::size_t kNoteLength = 128;
+constexpr int kFileNotFound = 53;         // BASIC's error of a rename without its file
+constexpr int kLedger = 9, kShared = 12;  // application indexes of GL and LO
+constexpr int kMakeDirectoryLine = 2110;
+
+bool EndsWith(const Text& text, const Text& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool BeginsWith(const Text& text, const Text& begin) {
+  return text.compare(0, begin.size(), begin) == 0;
+}
+
+// The files of one replacement in a directory.
+struct Replacement {
+  Text guard, copy, initNote, loadNote;
+  Replacement(const Text& directory, const Text& base)
+      : guard(directory + "\\" + base + ".CHK"),
+        copy(directory + "\\" + base + ".NEW"),
+        initNote(directory + "\\" + base + ".CHN"),
+        loadNote(directory + "\\" + base + ".CHL") {}
+};
+
+int WriteNote(const Text& path, const Text& destination) {
+  dos::RandomFile file;
+  if (int error = file.Open(path, kNoteLength, true); error != dos::kOk) return error;
+  return file.Write(1, destination);
+}
+
+bool ReadNote(const Text& path, Text& destination) {
+  if (!dos::Exists(path)) return false;
+  dos::RandomFile file;
+  Text data;
+  if (file.Open(path, kNoteLength, false) != dos::kOk || file.Read(1, data) != dos::kOk)
+    return false;
+  destination = data.substr(0, data.find('\0'));
+  return !destination.empty();
+}
+
+void Remove(const Text& path) {
+  dos::DeleteFiles(path);
+}
+
+// What a run cut short left in the directory, put right: the old file back
+// under its name, unless the new one had been put wholly in its place. False
+// when the old file could not be put back (it then stays under the guard name).
+bool SettleInterruptedRun(const Replacement& r) {
+  Remove(r.copy);
+  Text destination;
+  const bool reloading = ReadNote(r.loadNote, destination);
+  if (!reloading && !ReadNote(r.initNote, destination)) {
+    Remove(r.loadNote);
+    Remove(r.initNote);
+    return true;
+  }
+  if (dos::Exists(r.guard)) {
+    if (reloading) {
+      // The reload did not end: its file goes, the old one comes back.
+      if (dos::Exists(destination) && dos::DeleteFiles(destination) != dos::kOk) return false;
+      if (dos::Rename(r.guard, destination) != dos::kOk) return false;
+    } else if (!dos::Exists(destination)) {
+      if (dos::Rename(r.guard, destination) != dos::kOk) return false;
+    } else {
+      Remove(r.guard);  // the new file had been put in place
+    }
+  }
+  Remove(r.loadNote);
+  Remove(r.initNote);
+  return true;
+}
+
+}  // namespace
+
+Text BuildProgram::SlotPath(const Text& name) {
+  bool dot = name.find('.') != Text::npos;
+  if (BeginsWith(name, "GL") && !EndsWith(name, "TMP") && !EndsWith(name, ".SAV")) dot = false;
+  int index = frame::applicationIndex(frame_.common.ApplicationCodeList, name.substr(0, 2));
+  if (name.size() > 4 && EndsWith(name, ".SAV")) index = 0;
+  int piece = dot ? (BeginsWith(name, "UT") ? 2 : 1) : 0;
+  const Int at = static_cast<Int>(frame_.common.driveTableOffset + 2 * index + (dot ? 1 : 0));
+  const char drive = static_cast<char>(Call(Rt().EnvPeekByte, at));
+  return Text(1, drive) + ":" + frame_.common.RootDirectory + frame_.common.directoryPiece[piece];
+}
+
+Text BuildProgram::FileDirectory(const Text& name) {
+  Text directory = SlotPath(name);
+  auto companyOn = [&](int index) {
+    const Int at = static_cast<Int>(frame_.common.driveTableOffset + 2 * index);
+    return Text(1, static_cast<char>(Call(Rt().EnvPeekByte, at))) + ":" +
+           frame_.common.RootDirectory + "\\" + CompanyCode(frame_);
+  };
+  if (name.size() >= 5) {
+    const Text ending = name.substr(name.size() - 4);
+    if (ending == ".XTC" || ending == ".XTT" || ending == ".VTB" || ending == ".LYT")
+      directory = companyOn(kShared);
+    else if (ending == ".DDF")
+      directory = frame_.StartDrive() + frame_.common.RootDirectory + "\\XTRIEVE";
+  }
+  if (BeginsWith(name, "GL") && name.find('.') != Text::npos) directory = companyOn(kLedger);
+  return directory;
+}
+
+void BuildProgram::OpenDataFile() {
+  if (firstOpen_) {
+    Rt().DrawScreenHeader(frame_.title);
+    frame_.FrameShowStatusLine(1, "");
+    firstOpen_ = false;
+  }
+  frame::FileSlot& slot = frame_.Slot();
+  frame_.UseReverseColours();
+  frame_.FrameSetPosition(25, 1);
+  frame_.FramePrintText("OPENING FILE:");
+  frame_.UseNormalColours();
+  frame_.FramePrintText(" " + slot.fileName + Text(8, ' '));
+  if (slot.state != frame::slotstate::kPlainFile) slot.buffer.clear();  // no owner name
+  frame_.OpenDataFile();
+}
+
+void BuildProgram::RawRequest(Int opcode, const Text& key, Int keyNumber) {
+  frame_.OPCODE = opcode;
+  frame_.KY = key;
+  if (frame_.KY.size() < kKeyLength) frame_.KY.resize(kKeyLength, ' ');
+  frame_.KYNUM = keyNumber;
+  frame_.IssueRecordCall();
+  if (frame_.STAT == 99) frame_.FatalRecordError();
+}
+
+void BuildProgram::SetRecordManagerDirectory(const Text& directory) {
+  frame_.KY = directory + Text(1, '\0');
+  frame_.OPCODE = op::kSetDirectory;
+  frame_.CallRecordManager();
+}
+
+void BuildProgram::PrepareDataDirectories(const Text& name) {
+  int index = frame::applicationIndex(frame_.common.ApplicationCodeList, name.substr(0, 2));
+  const Int at = static_cast<Int>(frame_.common.driveTableOffset + 2 * index);
+  const Text drive = Text(1, static_cast<char>(Call(Rt().EnvPeekByte, at))) + ":";
+  const std::array<Text, 2> directories = {
+      drive + frame_.common.RootDirectory,
+      drive + frame_.common.RootDirectory + frame_.common.directoryPiece[0]};
+  for (const Text& directory : directories) {
+    frame_.fileName = directory;
+    frame_.Step(kMakeDirectoryLine, [&] {
+      if (dos::Exists(directory)) return;
+      frame::CheckDos(dos::MakeDirectory(directory));
+    });
+  }
+  RawRequest(op::kSetDirectory, frame_.StartDrive() + frame_.common.RootDirectory + Text(1, '\0'),
+             0);
+}
+
+Text BuildProgram::TemplateName(const Text& name) const {
+  if (keyGiven_) return "GLCHART.NUL";
+  if (Recovery() && name.size() == 8 && EndsWith(name, "PARAMS")) return "XXPARAMS";
+  return name;
+}
+
+Text BuildProgram::GuardBase() const {
+  // The user name may hold a dot (a screen group) or characters no file name
+  // takes: the guard's name is made of those it does take.
+  const Text& piece = frame_.common.directoryPiece[1];
+  Text base;
+  for (std::size_t i = 1; i < piece.size() && base.size() < 8; ++i) {
+    const char c = piece[i];
+    if (c != '.' && dos::IsValidFileName(Text(1, c))) base += c;
+  }
+  return base.empty() ? Text("KUBUILD") : base;
+}
+
+void BuildProgram::ShowInitFailure(const Text& message) {
+  ShowMessage(frame_, message);
+  frame_.FrameShowStatusLine(0, "<Esc>=Return to Menu");
+  frame_.FrameWarningBeep();
+  while (frame_.FrameGetFieldKey() != fk::Key(fk::kEsc)) {
+  }
+  frame_.ExitProgram();
+}
+
+void BuildProgram::InitializeDataFile(bool keepOldFile) {
+  frame_.FS = 2;
+  const Text name = frame_.Slot().fileName;
+  frame_.FrameShowStatusLine(1, "");
+  frame_.UseReverseColours();
+  frame_.FrameSetPosition(25, 1);
+  frame_.FramePrintText("INITIALIZING FILE:");
+  frame_.UseNormalColours();
+  frame_.FramePrintText(" " + name);
+  if (frame_.Slot().state != frame::slotstate::kFree) {
+    frame_.CloseDataFile();
+    frame_.FS = 2;
+    frame_.Slot().fileName = name;
+  }
+  const Text directory = FileDirectory(name);
+  if (!allFilesRun_ || prepared_ < 2) {
+    PrepareDataDirectories(name);
+    ++prepared_;
+  }
+  const Text source = frame_.TemplateDirectory() + "\\" + TemplateName(name);
+  const Text destination = directory + "\\" + (yearGiven_ || keyGiven_ ? completedName_ : name);
+  const Replacement r(directory, GuardBase());
+  // A guard that an interrupted run left with its note holds an old file:
+  // it is put back, never deleted.
+  if (SettleInterruptedRun(r)) Remove(r.guard);
+  const auto failed = [&](Int status) {
+    ShowInitFailure("Init Failed: Source=" + source + ", Dest=" + destination +
+                    ", Status=" + Decimal(status));
+  };
+  if (int error = WriteNote(r.initNote, destination); error != dos::kOk) failed(error);
+  CrashPoint();
+  const int renameError = dos::BasicErrorFor(dos::Rename(destination, r.guard));
+  const bool renamed = renameError == 0;
+  if (renameError != 0 && renameError != kFileNotFound) {
+    Remove(r.initNote);
+    ShowInitFailure("Can't Init: " + destination +
+                    " currently in use (Error=" + Decimal(renameError) + ")");
+  }
+  CrashPoint();
+  Int status = 0;
+  Call(Rt().CopyFile, source + Text(1, '\0'), r.copy + Text(1, '\0'), status);
+  CrashPoint();
+  if (status == 0 && keepOldFile) {
+    // From here a cut gives the old file back, whatever the reload reached.
+    status = static_cast<Int>(WriteNote(r.loadNote, destination));
+    CrashPoint();
+  }
+  if (status == 0) status = static_cast<Int>(dos::Rename(r.copy, destination));
+  if (status != 0) {
+    Remove(r.copy);
+    if (renamed) dos::Rename(r.guard, destination);
+    Remove(r.loadNote);
+    if (!dos::Exists(r.guard)) Remove(r.initNote);
+    failed(status);
+  }
+  CrashPoint();
+  if (!keepOldFile) {
+    Remove(r.guard);
+    CrashPoint();
+    Remove(r.initNote);
+  } else {
+    Remove(r.initNote);
+  }
+  CrashPoint();
+  frame_.FS = 2;
+  frame_.Slot().directory.clear();
+}
+
+// The end of a reload: the old file kept under the guard name goes.
+void FinishReload(const Text& directory, const Text& base) {
+  const Replacement r(directory, base);
+  Remove(r.guard);
+  CrashPoint();
+  Remove(r.loadNote);
+  Remove(r.initNote);
+}
+
+// Before a recovery reads its file: what an earlier run cut short is put right.
+bool SettleDirectory(const Text& directory, const Text& base) {
+  return SettleInterruptedRun(Replacement(directory, base));
+}
+
+}  // namespace datainit
