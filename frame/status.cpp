@@ -81,6 +81,7 @@ void ProgramFrame::LockConflictHandler() {
       FrameShowStatusLine(0, Text(kConflictLine));
       WaitForKey({fk::Key(fk::kEnter)});
       STAT = st::kOk;
+      updateConflict = true;
       return;
     case st::kRecordLocked:
     case st::kFileLocked:
@@ -184,7 +185,14 @@ void ProgramFrame::ExitReference() {
     returning.reverse = 1;
     FrameFieldEntry(returning);
   });
-  ExitStage([&] { CloseAllDataFiles(); });
+  ExitStage([&] {
+    if (exitClosesOnlySlot > 0) {
+      FS = exitClosesOnlySlot;
+      CloseDataFile();
+    } else {
+      CloseAllDataFiles();
+    }
+  });
   ExitStage([&] {
     KY = StartDrive() + common.RootDirectory + Text(1, '\0');
     OPCODE = op::kSetDirectory;
