@@ -5,7 +5,8 @@
 //        drive table all C:); MAINT takes them from the program before, as the
 //        programs that return to the menu do; END asks the launcher to unload.
 // Settings of the block, before the common settings are built:
-//   DATE=TEXT (11 characters)  RETRIES=N  DELAY=N
+//   DATE=TEXT (11 characters)  RETRIES=N  DELAY=N  FUNCTION=N (the launch
+//   parameter)  COMPANY=CODE (the company code, "_" for each blank)
 // Actions:
 //   NOTE N TEXT     statusNote(N) := TEXT ("_" for each blank)
 //   CONTEXT N       contextNumber := N
@@ -23,6 +24,7 @@
 //   HOTKEY N HEX COMMAND  hot key N: its key in hex bytes, COMMAND with "_" for blanks
 //   DENIED          the access-denied notice; logs "ktframe denied"
 //   CHAIN           starts the next program in this one's place
+//   CHAINTO PROGRAM starts PROGRAM in this one's place
 // Role SHELL: the menu shell's start and exit. KTFRAME WAITFOR A B (a hot-key
 // command) makes the file A, then waits for the file B.
 #include <chrono>
@@ -35,10 +37,10 @@
 
 #include "frame/frame.h"
 #include "platform/dos.h"
+#include "platform/headless.h"
 #include "platform/process.h"
 #include "platform/recman/status.h"
 #include "platform/session.h"
-#include "platform/headless.h"
 
 namespace {
 
@@ -95,6 +97,9 @@ void Preset(const Text& name, const Text& value) {
   if (name == "DATE") Call(Rt().EnvPokeText, block::kProcessingDate.offset, 11, value);
   if (name == "RETRIES") Call(Rt().EnvPokeByte, block::kLockRetries.offset, std::stoi(value));
   if (name == "DELAY") Call(Rt().EnvPokeWord, block::kLockDelay.offset, std::stoi(value));
+  if (name == "FUNCTION") Call(Rt().EnvPokeByte, block::kLaunchParameter.offset, std::stoi(value));
+  if (name == "COMPANY")
+    Call(Rt().EnvPokeText, block::kCompanyCode.offset, block::kCompanyCode.width, Blanks(value));
 }
 
 class Program {
@@ -227,6 +232,7 @@ class Program {
       return i;
     }
     if (word == "CHAIN") frame_.ChainInPlace(next_);
+    if (word == "CHAINTO") frame_.ChainInPlace(Word(i + 1));
     Log("unknown action " + word);
     return i;
   }
