@@ -56,6 +56,9 @@ class Files : public ::testing::Test {
     fs::create_directories(installation.Root() / "USER1");
     for (const char* name : {"UTPRNTR", "UTMCFILE", "UTCONFIG", "UTPASS", "UTMC"})
       fs::copy_file(DemoData() / name, installation.Root() / "USER1" / name);
+    fs::create_directories(installation.Root() / "RESOURCE");
+    fs::copy_file(BinDirectory().parent_path() / "resource" / "UtBtrErr",
+                  installation.Root() / "RESOURCE" / "UTBTRERR");
     fs::remove(installation.Root() / "KUSHELL.EXE");
     fs::create_symlink(BinDirectory() / "KSTDUMP.EXE", installation.Root() / "KUSHELL.EXE");
   }
@@ -188,9 +191,18 @@ TEST_F(Files, AnAddWithoutKeyOrADuplicateKeyIsRefused) {
   RunResult r =
       Run(1, "<F2><Enter>x<Alt-A><F1><Dump:bad><Enter><F2>1<Alt-A><F1><Dump:dup><Enter><Esc>");
   EXPECT_EQ(r["bad"].Text(25, 1, 18), "BAD PRINTER KEY   ") << r["bad"].Show();
-  // Status 5 comes back with its text (the test installation has no message file).
-  EXPECT_EQ(r["dup"].Text(25, 1, 30), "Cannot find Error Message File") << r["dup"].Show();
+  EXPECT_EQ(r["dup"].Text(25, 1, 20), "Duplicate key value ") << r["dup"].Show();
   EXPECT_EQ(RecordFile(File("UTPRNTR")).Count(), 2);
+}
+
+TEST_F(Files, AChangeToAKeyThatExistsIsRefusedWithItsStatus) {
+  RunResult r = Run(1, "2<F1>1<Alt-C><F1><Dump:dup><Enter><Esc>");
+  const std::string shown = r["dup"].Text(25, 1, 40);
+  EXPECT_TRUE(shown.rfind("Duplicate key value ", 0) == 0 ||
+              shown.rfind("Key field may not be modified ", 0) == 0)
+      << r["dup"].Show();
+  EXPECT_EQ(RecordFile(File("UTPRNTR")).Get("02").substr(2, 5), "Laser");
+  EXPECT_EQ(RecordFile(File("UTPRNTR")).Get("01").substr(2, 3), "Dot");
 }
 
 TEST_F(Files, AValueThatDoesNotFitItsFieldIsRefusedAndNothingIsWritten) {
@@ -305,6 +317,30 @@ TEST_F(Files, ASavedConfigurationReachesTheBlockAtOnce) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(Block(r, "colours (part 1)", i), colours[i]) << i;
   // The screen is painted again from the record read back.
   EXPECT_EQ(r["saved"].Text(16, 36, 2), "12") << r["saved"].Show();
+}
+
+TEST_F(Files, AConfigurationThatMeetsAnUpdateConflictLeavesTheBlock) {
+  kst.Set("env.KST_RECMAN_FAULTS", "op=3,file=UTCONFIG.,status=80,count=1");
+  RunResult r = Run(3, "<PgDn>3<F1><Dump:conflict><Enter><Dump:again><Esc>");
+  EXPECT_EQ(r["conflict"].Text(25, 1, 15), "UPDATE CONFLICT") << r["conflict"].Show();
+  EXPECT_EQ(r["again"].Text(16, 36, 2), "6 ") << r["again"].Show();  // as the file has it
+  EXPECT_EQ(RecordFile(File("UTCONFIG")).Get("ONEREC").substr(20, 2), Word(6));
+  EXPECT_EQ(Block(r, "cursor start line"), 0) << r.output;
+}
+
+TEST_F(Files, TheCurrentFieldAndActionStandOutInTheirColours) {
+  // Normal 7 on 1, reverse 1 on 7, high 15 on 1.
+  constexpr int kNormal = 0x17, kReverse = 0x71, kHigh = 0x1F;
+  RunResult r = Run(1, "<Enter><Dump:screen><Alt-L><Dump:bar><Esc>", "COLOURS=7,1,0,15,23,23,1");
+  const Screen& s = r["screen"];
+  EXPECT_EQ(s.Attr(3, 34), kHigh) << s.Show();                // Inquire
+  EXPECT_EQ(s.Attr(3, 13), kReverse);                         // Add
+  EXPECT_EQ(s.Attr(8, 24), kHigh);                            // the description's label
+  EXPECT_EQ(s.Attr(8, 39), kReverse);                         // its value
+  EXPECT_EQ(s.Attr(7, 24), kReverse);                         // the key's label, left
+  EXPECT_EQ(s.Attr(7, 39), kNormal);                          // its value
+  EXPECT_EQ(r["bar"].Attr(3, 50), kHigh) << r["bar"].Show();  // Last
+  EXPECT_EQ(r["bar"].Attr(3, 34), kReverse);
 }
 
 TEST_F(Files, PasswordsAndQueryToolOptionsAreSavedUnderTheirKeys) {

@@ -7,6 +7,7 @@
 // Settings of the block, before the common settings are built:
 //   DATE=TEXT (11 characters)  RETRIES=N  DELAY=N  FUNCTION=N (the launch
 //   parameter)  COMPANY=CODE (the company code, "_" for each blank)
+//   COLOURS=N,N,... (the first colours of the scheme, from normal foreground on)
 // Actions:
 //   NOTE N TEXT     statusNote(N) := TEXT ("_" for each blank)
 //   CONTEXT N       contextNumber := N
@@ -98,6 +99,12 @@ void Preset(const Text& name, const Text& value) {
   if (name == "RETRIES") Call(Rt().EnvPokeByte, block::kLockRetries.offset, std::stoi(value));
   if (name == "DELAY") Call(Rt().EnvPokeWord, block::kLockDelay.offset, std::stoi(value));
   if (name == "FUNCTION") Call(Rt().EnvPokeByte, block::kLaunchParameter.offset, std::stoi(value));
+  if (name == "COLOURS") {
+    std::istringstream list(value);
+    int at = block::kColours1.offset;
+    for (Text number; std::getline(list, number, ',');)
+      Call(Rt().EnvPokeByte, at++, std::stoi(number));
+  }
   if (name == "COMPANY")
     Call(Rt().EnvPokeText, block::kCompanyCode.offset, block::kCompanyCode.width, Blanks(value));
 }
