@@ -1,18 +1,11 @@
 // The action bar and the record actions of the printer and company files.
 #include "basic/basic.h"
 #include "basic/mbf.h"
-#include "platform/recman/status.h"
 #include "sysfiles/files.h"
 #include "sysfiles/zoomcall.h"
 
 namespace kufiles {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
-namespace fk = rtm::fieldkey;
 
 struct ActionItem {
   const char* text;

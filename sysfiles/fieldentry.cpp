@@ -7,10 +7,6 @@
 namespace kufiles {
 namespace {
 
-using rtm::Call;
-using rtm::Rt;
-namespace fk = rtm::fieldkey;
-
 // The handling of a key of the first 16 exit keys.
 enum : int {
   kF1 = 1,
@@ -87,16 +83,8 @@ bool Maintenance::Zoom(int& f, int& p) {
   Text result;
   zoom::ZoomLookup(zoomId, Edit(f), result, "", 0);
   if (result.empty()) return false;
-  std::size_t start = 0;
-  SetFieldText(edit_, screen_.Field(f), result);
-  for (;;) {
-    const std::size_t next = start + static_cast<std::size_t>(screen_.Field(f).length);
-    if (f >= screen_.fieldCount || next + 1 >= result.size()) break;
-    LeaveField(f);
-    start = next;
-    ++f;
-    SetFieldText(edit_, screen_.Field(f), result.substr(start));
-  }
+  const int last = ZoomFill(screen_, edit_, f, result);
+  for (; f < last; ++f) LeaveField(f);
   LeaveField(f);
   if (f < screen_.fieldCount) ++f;
   p = 1;

@@ -81,4 +81,17 @@ void ValuesToFieldText(const ScreenDefinition& screen,
   }
 }
 
+int ZoomFill(const ScreenDefinition& screen, Text& edit, int f, const Text& value) {
+  std::size_t start = 0;
+  SetFieldText(edit, screen.Field(f), value);
+  for (;;) {
+    const std::size_t next = start + static_cast<std::size_t>(screen.Field(f).length);
+    // The next part must begin before the value's last character.
+    if (f >= screen.fieldCount || next + 1 >= value.size()) return f;
+    start = next;
+    ++f;
+    SetFieldText(edit, screen.Field(f), value.substr(start));
+  }
+}
+
 }  // namespace kufiles

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "platform/recman/status.h"
 #include "sysfiles/fieldimage.h"
 #include "sysfiles/layout.h"
 
@@ -16,6 +17,11 @@ namespace kufiles {
 using frame::Int;
 using frame::Real;
 using frame::Text;
+using rtm::Call;
+using rtm::Rt;
+namespace op = plat::recman::op;
+namespace st = plat::recman::status;
+namespace fk = rtm::fieldkey;
 
 constexpr int kEditLength = 255;
 constexpr const char* kProgramId = "KUFILES ";
@@ -87,6 +93,9 @@ std::vector<records::FieldValue> FieldTextToValues(const ScreenDefinition& scree
                                                    const Text& edit);
 void ValuesToFieldText(const ScreenDefinition& screen,
                        const std::vector<records::FieldValue>& values, Text& edit);
+// A zoom's value put into field f and, while the value goes on, into the
+// fields after it, each taking its length; gives the last field filled.
+int ZoomFill(const ScreenDefinition& screen, Text& edit, int f, const Text& value);
 // The label that stands for a field: a continuation field's is the nearest
 // labelled one before it.
 const Text& LabelOf(const ScreenDefinition& screen, int f);

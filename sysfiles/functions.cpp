@@ -1,17 +1,10 @@
 // The function table, the start and the main loop of the maintenance program.
 #include "frame/envfields.h"
-#include "platform/recman/status.h"
 #include "sysfiles/files.h"
 #include "sysfiles/zoomcall.h"
 
 namespace kufiles {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
-namespace fk = rtm::fieldkey;
 
 constexpr Function kFunctions[] = {
     {1, "PRINTER FILE MAINTENANCE", "UTPRNTR.", Mode::kMultiRecord, ""},
