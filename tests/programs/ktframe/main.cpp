@@ -13,7 +13,8 @@
 //   CONTEXT N       contextNumber := N
 //   DUMP FILE       the encoded common settings into FILE in the root
 //   OPEN N NAME STATE   opens slot N
-//   GET N KEY       get equal on slot N; logs "ktframe status S"
+//   GET N KEY       get equal on slot N; logs "ktframe status S", with
+//                   " conflict" after an update conflict
 //   COPY FROM TO    CopyFile as a step of its own (line 1210); logs "ktframe copied"
 //   PICK N [NOESC]  the pick window over N entries; logs "ktframe pick E escaped X"
 //   LIST N [NOESC]  the scrolling list window; logs "ktframe list first F line L enter X"
@@ -168,7 +169,7 @@ class Program {
     }
     if (word == "GET") {
       frame_.Request(plat::recman::op::kGetEqual, std::stoi(Word(i + 1)), Word(i + 2));
-      Log("status " + std::to_string(frame_.STAT));
+      Log("status " + std::to_string(frame_.STAT) + (frame_.updateConflict ? " conflict" : ""));
       return i + 2;
     }
     if (word == "COPY") {
