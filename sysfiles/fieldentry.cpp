@@ -124,8 +124,9 @@ EntryEnd Maintenance::FieldEntry() {
       case kF2:
         edit_.assign(kEditLength, ' ');
         PaintScreen();
-        savedKey_ = Text(30, ' ');
-        savedKeyNumber_ = 0;
+        // No key is current until the next read.
+        savedKey_ = frame_.KY = Text(30, ' ');
+        savedKeyNumber_ = frame_.KYNUM = 0;
         DrawEntryRows();
         f = first;
         p = 1;

@@ -162,9 +162,12 @@ TEST_F(Files, PrintersInquireByAZeroFilledKeyAndStepThroughTheKey) {
 }
 
 TEST_F(Files, NoKeyIsGivenByANonKeyFieldOrAfterClearScreen) {
-  RunResult r = Run(1, "<Enter>Laser<F1><Dump:field><Enter><F2><Alt-N><F1><Dump:next><Enter><Esc>");
+  RunResult r = Run(1,
+                    "<Enter>Laser<F1><Dump:field><Enter><F2>1<F1><F2><Alt-N><F1><Dump:next>"
+                    "<Enter><F1><Dump:again><Enter><Esc>");
   EXPECT_EQ(r["field"].Text(25, 1, 13), "No Key given ") << r["field"].Show();
   EXPECT_EQ(r["next"].Text(25, 1, 13), "No Key given ") << r["next"].Show();
+  EXPECT_EQ(r["again"].Text(25, 1, 13), "No Key given ") << r["again"].Show();
 }
 
 TEST_F(Files, PrintersAddChangeAndDeleteReachTheFile) {
