@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "zoom/zoom.h"
 
 namespace datainit {
 
@@ -42,8 +43,7 @@ Text NameRest(const Text& name);
 Text AllFilesDescription();
 // A number as the messages write it: a leading blank when not negative.
 Text Decimal(long number);
-// The record manager's text for a status.
-Text RecordStatusText(Int status);
+using zoom::RecordStatusText;
 // The program title at the top, "CAUTION:" and the line below it; the status
 // line asks Enter or Esc. False on Esc.
 bool ShowCaution(frame::ProgramFrame& frame, const Text& warning, bool beep);

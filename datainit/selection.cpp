@@ -97,10 +97,6 @@ Text Decimal(long number) {
   return basic::Str(number);
 }
 
-Text RecordStatusText(Int status) {
-  return Call(Rt().ReadStatusMessage, status);
-}
-
 std::vector<Application> ApplicationTable(int count) {
   return std::vector<Application>(kApplications, kApplications + count);
 }

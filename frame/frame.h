@@ -232,6 +232,11 @@ class ProgramFrame {
   Text message;   // the frame's message text
   Text returnProgram;
   Real printMode = 1;  // 1: stay on the line
+  // Set when the last request met an update conflict, which the operator
+  // acknowledged and the caller receives as status 0: nothing was written.
+  bool updateConflict = false;
+  // The one slot that ExitProgram closes; 0: every slot.
+  int exitClosesOnlySlot = 0;
   // The shell's transfer display; by default the header, WAIT and the text.
   std::function<void(const Text&)> transferDisplay;
   // Statuses that this program's own rule returns to the caller besides the
@@ -308,6 +313,8 @@ class ProgramFrame {
   void FrameSetPosition(Int row, Int column);
   void FrameClearTextScreen();
   Text FrameGetFieldKey(Real numeric = 0, Real extraScan = 0);
+  // The same, with GetFieldKey's Alt flag.
+  Text FrameGetFieldKey(Real numeric, Real extraScan, Real& altFlag);
   Text FrameAbortMacro();
   Text FrameReadKeyNoWait();
   void FrameFlushKeys();

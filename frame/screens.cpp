@@ -54,7 +54,12 @@ void ProgramFrame::FrameClearTextScreen() {
 
 Text ProgramFrame::FrameGetFieldKey(Real numeric, Real extraScan) {
   Real altFlag = 0;
+  return FrameGetFieldKey(numeric, extraScan, altFlag);
+}
+
+Text ProgramFrame::FrameGetFieldKey(Real numeric, Real extraScan, Real& altFlag) {
   Text key;
+  altFlag = 0;
   Rt().GetFieldKey(numeric, extraScan, common.contextNumber, altFlag, key);
   return key;
 }

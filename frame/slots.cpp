@@ -176,6 +176,7 @@ void ProgramFrame::CallRecordManager() {
   for (;;) {
     try {
       lockRetryCounter_ = 0;
+      updateConflict = false;
       if (KY.size() < kShortestKey) KY.resize(kShortestKey, ' ');
       IssueRecordCall();
       ClassifyRecordStatus();

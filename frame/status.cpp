@@ -85,6 +85,7 @@ void ProgramFrame::LockConflictHandler() {
       FrameShowStatusLine(0, Text(kConflictLine));
       WaitForKey({fk::Key(fk::kEnter)});
       STAT = st::kOk;
+      updateConflict = true;
       return;
     case st::kRecordLocked:
     case st::kFileLocked:
@@ -194,7 +195,14 @@ void ProgramFrame::ExitReference() {
     FrameFieldEntry(returning);
   });
   if (beforeClosingSlots) ExitStage(beforeClosingSlots);
-  ExitStage([&] { CloseAllDataFiles(); });
+  ExitStage([&] {
+    if (exitClosesOnlySlot > 0) {
+      FS = exitClosesOnlySlot;
+      CloseDataFile();
+    } else {
+      CloseAllDataFiles();
+    }
+  });
   ExitStage([&] {
     KY = StartDrive() + common.RootDirectory + Text(1, '\0');
     OPCODE = op::kSetDirectory;

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "<Dump:shown><Enter>", 0, "ktframe status 4", kLockLine, 1},
         // The conflict takes Enter alone, and the caller receives 0.
         PolicyCase{"Conflict", "op=5,file=UTTEST.,status=80,count=1", "<Dump:shown>x<Esc><Enter>",
-                   3, "ktframe status 0", kConflictLine, 1},
+                   3, "ktframe status 0 conflict", kConflictLine, 1},
         PolicyCase{"Unlisted", "op=5,file=UTTEST.,status=22", "<Esc>", 3, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

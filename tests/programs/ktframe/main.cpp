@@ -5,15 +5,17 @@
 //        drive table all C:); MAINT takes them from the program before, as the
 //        programs that return to the menu do; END asks the launcher to unload.
 // Settings of the block, before the common settings are built:
-//   DATE=TEXT (11 characters)  RETRIES=N  DELAY=N  LAUNCH=N (the launch parameter)
-//   COLOURS=HEX (the seven bytes of the colour scheme's first part)
-//   COMPANY=CODE
+//   DATE=TEXT (11 characters)  RETRIES=N  DELAY=N  LAUNCH=N or FUNCTION=N (the launch
+//   parameter)  COMPANY=CODE (the company code, "_" for each blank)
+//   COLOURS=HEX or COLOURS=N,N,... (the first colours of the scheme, from normal
+//   foreground on: hex bytes, or decimal numbers with commas)
 // Actions:
 //   NOTE N TEXT     statusNote(N) := TEXT ("_" for each blank)
 //   CONTEXT N       contextNumber := N
 //   DUMP FILE       the encoded common settings into FILE in the root
 //   OPEN N NAME STATE   opens slot N
-//   GET N KEY       get equal on slot N; logs "ktframe status S"
+//   GET N KEY       get equal on slot N; logs "ktframe status S", with
+//                   " conflict" after an update conflict
 //   COPY FROM TO    CopyFile as a step of its own (line 1210); logs "ktframe copied"
 //   PICK N [NOESC]  the pick window over N entries; logs "ktframe pick E escaped X"
 //   LIST N [NOESC]  the scrolling list window; logs "ktframe list first F line L enter X"
@@ -98,15 +100,23 @@ void Preset(const Text& name, const Text& value) {
   if (name == "DATE") Call(Rt().EnvPokeText, block::kProcessingDate.offset, 11, value);
   if (name == "RETRIES") Call(Rt().EnvPokeByte, block::kLockRetries.offset, std::stoi(value));
   if (name == "DELAY") Call(Rt().EnvPokeWord, block::kLockDelay.offset, std::stoi(value));
+  if (name == "LAUNCH" || name == "FUNCTION")
+    Call(Rt().EnvPokeByte, block::kLaunchParameter.offset, std::stoi(value));
   if (name == "COLOURS") {
-    const Text bytes = FromHex(value);
+    Text bytes;
+    if (value.find(',') == Text::npos) {
+      bytes = FromHex(value);
+    } else {
+      std::istringstream list(value);
+      for (Text number; std::getline(list, number, ',');)
+        bytes += static_cast<char>(std::stoi(number));
+    }
     for (std::size_t i = 0; i < bytes.size() && i < block::kColours1.width; ++i)
       Call(Rt().EnvPokeByte, block::kColours1.offset + static_cast<int>(i),
            static_cast<uint8_t>(bytes[i]));
   }
-  if (name == "LAUNCH") Call(Rt().EnvPokeByte, block::kLaunchParameter.offset, std::stoi(value));
   if (name == "COMPANY")
-    Call(Rt().EnvPokeText, block::kCompanyCode.offset, block::kCompanyCode.width, value);
+    Call(Rt().EnvPokeText, block::kCompanyCode.offset, block::kCompanyCode.width, Blanks(value));
 }
 
 class Program {
@@ -168,7 +178,7 @@ class Program {
     }
     if (word == "GET") {
       frame_.Request(plat::recman::op::kGetEqual, std::stoi(Word(i + 1)), Word(i + 2));
-      Log("status " + std::to_string(frame_.STAT));
+      Log("status " + std::to_string(frame_.STAT) + (frame_.updateConflict ? " conflict" : ""));
       return i + 2;
     }
     if (word == "COPY") {
