@@ -182,12 +182,10 @@ void LoopTop(Shell& s) {
 }
 
 void OpenSubMenu(Shell& s, int n) {
-  if (n >= 1 && n <= shell::kMaxGroups && s.subMenuAccess[n] == "N") {
+  if (n >= 1 && n <= shell::kMaxGroups && s.subMenuAccess[n] == "N")
     s.frame.ShowAccessDenied();
-    s.savedItem = s.item;
-    return;
-  }
-  s.group = n;
+  else
+    s.group = n;
   s.savedItem = 1;
 }
 

@@ -339,7 +339,7 @@ TEST(Shell, SecurityLevelsRefuseOrHandTheLevelOn) {
                              Security("*2", 1, "NW")};
   Menu menu(options);
   RunResult r = menu.Run(
-      "<Dump:menu><Down><Enter><Dump:denied><Enter><Down><Enter><Dump:menu2><Enter><Up><Up>"
+      "<Dump:menu><Down><Enter><Dump:denied><Enter><Down><Enter><Dump:menu2><Enter><Dump:after>"
       "<Enter>");
   // With security on the type 21 item shows and the type 20 item does not.
   EXPECT_EQ(r["menu"].Text(kTop1 + 7, 27, 29), Centred("Security Levels")) << r["menu"].Show();
@@ -349,6 +349,8 @@ TEST(Shell, SecurityLevelsRefuseOrHandTheLevelOn) {
   // The sub-menu is refused too: the menu stays at group 1.
   EXPECT_EQ(r["menu2"].Text(kTop1 - 2, 27, 29), Centred("UTILITIES MENU")) << r["menu2"].Show();
   EXPECT_NE(r["menu2"].Row(25).find("Access Denied"), std::string::npos);
+  // After the refusal the menu comes back at its first item.
+  EXPECT_EQ(BarRow(r["after"]), kTop1) << r["after"].Show();
   ASSERT_EQ(Stand(r, "note").size(), 1u) << r.output;
   EXPECT_EQ(Stand(r, "note")[0], "R context 101");
 }
