@@ -41,6 +41,8 @@ Text Centred(const Text& text, int width, int before) {
 
 void Highlight(Shell& s) {
   frame::ProgramFrame& f = s.frame;
+  // A group whose items are all hidden has no bar: its row is the box's edge.
+  if (s.Group(s.group).itemCount == 0) return;
   const Text& text = s.Current().itemText;
   const int l = frame::CentreOffset(text, s.itemWidth);
   const int row = ItemRow(s, s.group, s.item);
@@ -171,6 +173,14 @@ void OpenOperatingSystemShell(Shell& s) {
   Rt().CursorOff();
 }
 
+// The keys that act without an item to stand on.
+bool MenuWideKey(unsigned char code) {
+  for (unsigned char key :
+       {fk::kCtrlHome, fk::kEsc, fk::kAltP, fk::kAltR, fk::kCtrlPgUp, fk::kAltC})
+    if (code == key) return true;
+  return false;
+}
+
 // Loop top: the group and item made valid, the screen drawn, the help context.
 void LoopTop(Shell& s) {
   if (s.group < 1 || s.group > s.menu.groupCount) s.group = 1;
@@ -260,7 +270,7 @@ void MenuLoop(Shell& s) {
           continue;
         }
         s.shellKeyPresses = 0;
-        if (count == 0 && code != fk::kEsc && code != fk::kCtrlHome) {
+        if (count == 0 && !MenuWideKey(code)) {
           wait = true;
         } else if (code == fk::kUp) {
           MoveTo(s, s.item == 1 ? count : s.item - 1);

@@ -682,6 +682,26 @@ TEST(Shell, AFullGroupOneTakesNoTextMenu) {
       << r["message"].Show();
 }
 
+TEST(Shell, AGroupWithEveryItemHiddenShowsNoBarAndKeepsTheMenuKeys) {
+  // Without the query tool both items of group 2 are hidden.
+  const std::string source =
+      "menu \"M\" number=1\ngroup \"ONE\"\nitem \"Empty\" command=*2\n"
+      "item \"Other\" command=KUPRINT number=10\ngroup \"TWO\"\n"
+      "item \"Query\" command=~UTXTR number=610 type=22\n"
+      "item \"Reports\" command=~UTXTR number=611 type=24\n";
+  Menu menu({}, source);
+  Menu::StandIn(menu.kst.Root() / "KUPAINT.EXE");
+  RunResult r = menu.Run("<Enter><Up><Home>q<Enter><Dump:empty><Alt-C>x");
+  // An empty box: its bottom line right under the rule below its title.
+  const int top = 16;  // (14 - 0) / 2 + 9
+  const Screen& s = r["empty"];
+  EXPECT_EQ(s.Text(top - 1, 24, 34), "\xDB\xCC" + std::string(31, '\xCD') + "\xB9") << s.Show();
+  EXPECT_EQ(s.Text(top, 24, 34), "\xDB\xC8" + std::string(31, '\xCD') + "\xBC");
+  EXPECT_EQ(BarRow(s), 0);
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0], "KUPAINT ");
+}
+
 struct KeyCase {
   const char* name;
   const char* key;
