@@ -682,6 +682,18 @@ TEST(Shell, AFullGroupOneTakesNoTextMenu) {
       << r["message"].Show();
 }
 
+TEST(Shell, AMissingMenuFileIsReported) {
+  Menu menu;
+  fs::remove(menu.kst.Root() / "RESOURCE" / "UTMENU.MDF");
+  RunResult r = menu.Run("<Dump:message><Esc><Dump:menu><Esc>");
+  EXPECT_NE(r["message"].Text(1, 1, 2000).find("UTMENU.MDF: the menu file is missing"),
+            std::string::npos)
+      << r["message"].Show();
+  // The header stays whole: no bar is drawn on an empty menu.
+  EXPECT_EQ(r["menu"].Text(1, 1, 2), "\xC9\xCD") << r["menu"].Show();
+  EXPECT_EQ(r["menu"].Row(25).find("PROCESSING COMPANY: DEMO") != std::string::npos, true);
+}
+
 TEST(Shell, AGroupWithEveryItemHiddenShowsNoBarAndKeepsTheMenuKeys) {
   // Without the query tool both items of group 2 are hidden.
   const std::string source =
