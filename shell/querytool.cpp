@@ -204,10 +204,12 @@ bool PrepareQueryTool(Shell& s) {
   return SetVariables(s);
 }
 
-Text QueryToolCommand(Shell& s) {
+Text QueryToolCommand(Shell& s, const Text& itemText) {
   if (!PrepareQueryTool(s)) return "";
+  const Text command = "XTRIEVE " + s.query.options + " " + s.query.commandFile;
+  if (!CommandFits(s, itemText, command)) return "";
   plat::dos::ChangeDirectory("XTRIEVE");
-  return "XTRIEVE " + s.query.options + " " + s.query.commandFile;
+  return command;
 }
 
 }  // namespace kushell

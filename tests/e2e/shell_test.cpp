@@ -90,6 +90,7 @@ struct Options {
   std::vector<std::string> securityRecords;
   bool queryTool = false;
   std::string queryVersion = std::string("4.10\0\0\0", 7);
+  std::string switchLine2 = "/X";
 };
 
 class Menu {
@@ -109,7 +110,7 @@ class Menu {
     config.flashColour = 14;
     records::QueryToolOptionsRecord query = records::QueryToolOptionsRecord::Default();
     query.switchLine1 = "/V:4 /O";
-    query.switchLine2 = "/X";
+    query.switchLine2 = options.switchLine2;
     query.commandFileName = "QUERY";
     query.selectInterval = 3;
     query.rejectInterval = 7;
@@ -592,6 +593,32 @@ TEST(Shell, AFailedCopyOfTheQueryToolsConfigurationIsReported) {
       << r["failed"].Show();
   EXPECT_TRUE(Stand(r, "run").empty());
   EXPECT_FALSE(fs::exists(menu.kst.Root() / "USER1" / "XTRIEVE.CNF"));
+  EXPECT_NE(BarRow(r["back"]), 0) << r["back"].Show();
+}
+
+// A command line longer than the launch request holds is refused, never cut.
+TEST(Shell, ATextMenuCommandTooLongForTheLaunchIsRefused) {
+  Menu menu;
+  // 32 characters: with the six paths (48) one more than the 79 that fit.
+  menu.kst.WriteFile("USER1/UTMENU", "Long Report\r\nKUPRINT /A:123456 /B:123456 /C:12\r\n");
+  RunResult r = menu.Run("<End><Enter><Dump:refused><Esc><Dump:back>");
+  EXPECT_NE(r["refused"].Text(12, 1, 80).find("SITUATION: Can not access selection: Long Report"),
+            std::string::npos)
+      << r["refused"].Show();
+  EXPECT_NE(r["refused"].Text(14, 1, 80).find("longer than 79 characters"), std::string::npos);
+  EXPECT_TRUE(Stand(r, "run").empty()) << r.output;
+  EXPECT_EQ(BarRow(r["back"]), kTop1 + 8) << r["back"].Show();
+}
+
+TEST(Shell, QueryOptionsTooLongForTheLaunchAreRefused) {
+  Options options;
+  options.queryTool = true;
+  options.switchLine2 = std::string(60, 'Z');
+  Menu menu(options);
+  RunResult r = menu.Run("<End><Enter><Dump:refused><Esc><Dump:back><End><Enter>");
+  EXPECT_NE(r["refused"].Text(14, 1, 80).find("longer than 79 characters"), std::string::npos)
+      << r["refused"].Show();
+  EXPECT_TRUE(Stand(r, "run").empty()) << r.output;
   EXPECT_NE(BarRow(r["back"]), 0) << r["back"].Show();
 }
 
