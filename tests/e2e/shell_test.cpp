@@ -622,6 +622,17 @@ TEST(Shell, QueryOptionsTooLongForTheLaunchAreRefused) {
   EXPECT_NE(BarRow(r["back"]), 0) << r["back"].Show();
 }
 
+TEST(Shell, AQueryToolItemWithoutTheToolSaysSo) {
+  const std::string source =
+      "menu \"M\" number=1\ngroup \"ONE\"\nitem \"Query\" command=~UTXTR number=610\n";
+  Menu menu({}, source);
+  RunResult r = menu.Run("<Enter><Dump:absent><Esc><Dump:back>");
+  EXPECT_EQ(r["absent"].Text(12, 1, 34), "SITUATION: Can not access XTRIEVE.") << r["absent"].Show();
+  EXPECT_NE(r["absent"].Text(14, 1, 80).find("C:\\KST\\XTRIEVE\\XTRIEVE.EXE"), std::string::npos);
+  EXPECT_TRUE(Stand(r, "run").empty()) << r.output;
+  EXPECT_NE(BarRow(r["back"]), 0) << r["back"].Show();
+}
+
 TEST(Shell, TheFourthPressOfF9OpensTheLoginShell) {
   Menu menu;
   const fs::path marker = menu.kst.Root() / "SHELL.LOG";
