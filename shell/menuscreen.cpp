@@ -280,9 +280,10 @@ void MenuLoop(Shell& s) {
           ReturnToOperatingSystem(s);
         } else if (code == fk::kEsc) {
           const shell::MenuGroup& group = s.Group(s.group);
-          if (group.parentGroup == 0) LeaveToStartProgram(s);
-          s.savedItem = group.parentItem;
+          // The position is the parent's also when the menu is left.
+          s.item = s.savedItem = group.parentItem;
           s.group = group.parentGroup;
+          if (s.group == 0) LeaveToStartProgram(s);
           top = true;
         } else if (code == fk::kEnter) {
           Choose(s);

@@ -449,6 +449,17 @@ TEST(Shell, EscAtTheTopCleansTheUsersTemporaryFiles) {
   EXPECT_NE(r.output.find("KUSTART"), std::string::npos) << r.output;
 }
 
+TEST(Shell, EscAtTheTopLeavesWithTheTopLevelsParentAsThePosition) {
+  Menu menu;
+  Menu::StandIn(menu.kst.Root() / "KUSTART.EXE");
+  RunResult r = menu.Run("<Down><Down><Esc>x<Dump:back>");
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0], "KUSTART ");
+  // Esc takes the parent of group 1, none, before the menu is left.
+  EXPECT_EQ(Stand(r, "block")[0].substr(0, 9), "0B=0 0C=0");
+  EXPECT_EQ(BarRow(r["back"]), kTop1) << r["back"].Show();
+}
+
 TEST(Shell, CtrlHomeReturnsToTheOperatingSystem) {
   Menu menu;
   menu.kst.WriteFile("USER1/A.TMP", "a");
@@ -627,7 +638,8 @@ TEST(Shell, AQueryToolItemWithoutTheToolSaysSo) {
       "menu \"M\" number=1\ngroup \"ONE\"\nitem \"Query\" command=~UTXTR number=610\n";
   Menu menu({}, source);
   RunResult r = menu.Run("<Enter><Dump:absent><Esc><Dump:back>");
-  EXPECT_EQ(r["absent"].Text(12, 1, 34), "SITUATION: Can not access XTRIEVE.") << r["absent"].Show();
+  EXPECT_EQ(r["absent"].Text(12, 1, 34), "SITUATION: Can not access XTRIEVE.")
+      << r["absent"].Show();
   EXPECT_NE(r["absent"].Text(14, 1, 80).find("C:\\KST\\XTRIEVE\\XTRIEVE.EXE"), std::string::npos);
   EXPECT_TRUE(Stand(r, "run").empty()) << r.output;
   EXPECT_NE(BarRow(r["back"]), 0) << r["back"].Show();
