@@ -21,6 +21,8 @@ void BackupRestoreCommand(Shell& s, const shell::MenuItem& item) {
     mask = f.CompanyDirectory(set) + "\\" + (all ? Text("*") : set + "*") + ".*";
     title += " " + (all ? Text("ALL") : item.itemText) + " DATA FILES FOR " + s.companyName + " ";
   }
+  const Text command = program + " " + mask + " " + drive + " " + root;
+  if (!CommandFits(s, item.itemText, command)) return;
   Rt().DrawScreenHeader(s.headerTitle);
   f.UseReverseColours();
   Call(Rt().PrintAt, 7, frame::CentreOffset(title, 80) + 1, title);
@@ -28,7 +30,7 @@ void BackupRestoreCommand(Shell& s, const shell::MenuItem& item) {
   f.UseNormalColours();
   // The set-up is repeated at the next start, as after every launch.
   LeaveState(s);
-  frame::RequestLaunch(program + " " + mask + " " + drive + " " + root, kReturnHere, 0);
+  frame::RequestLaunch(command, kReturnHere, 0);
   f.EndWithRequest();
 }
 

@@ -41,6 +41,8 @@ Text Centred(const Text& text, int width, int before) {
 
 void Highlight(Shell& s) {
   frame::ProgramFrame& f = s.frame;
+  // A group whose items are all hidden has no bar: its row is the box's edge.
+  if (s.Group(s.group).itemCount == 0) return;
   const Text& text = s.Current().itemText;
   const int l = frame::CentreOffset(text, s.itemWidth);
   const int row = ItemRow(s, s.group, s.item);
@@ -171,6 +173,14 @@ void OpenOperatingSystemShell(Shell& s) {
   Rt().CursorOff();
 }
 
+// The keys that act without an item to stand on.
+bool MenuWideKey(unsigned char code) {
+  for (unsigned char key :
+       {fk::kCtrlHome, fk::kEsc, fk::kAltP, fk::kAltR, fk::kCtrlPgUp, fk::kAltC})
+    if (code == key) return true;
+  return false;
+}
+
 // Loop top: the group and item made valid, the screen drawn, the help context.
 void LoopTop(Shell& s) {
   if (s.group < 1 || s.group > s.menu.groupCount) s.group = 1;
@@ -182,12 +192,10 @@ void LoopTop(Shell& s) {
 }
 
 void OpenSubMenu(Shell& s, int n) {
-  if (n >= 1 && n <= shell::kMaxGroups && s.subMenuAccess[n] == "N") {
+  if (n >= 1 && n <= shell::kMaxGroups && s.subMenuAccess[n] == "N")
     s.frame.ShowAccessDenied();
-    s.savedItem = s.item;
-    return;
-  }
-  s.group = n;
+  else
+    s.group = n;
   s.savedItem = 1;
 }
 
@@ -262,7 +270,7 @@ void MenuLoop(Shell& s) {
           continue;
         }
         s.shellKeyPresses = 0;
-        if (count == 0 && code != fk::kEsc && code != fk::kCtrlHome) {
+        if (count == 0 && !MenuWideKey(code)) {
           wait = true;
         } else if (code == fk::kUp) {
           MoveTo(s, s.item == 1 ? count : s.item - 1);
@@ -272,9 +280,10 @@ void MenuLoop(Shell& s) {
           ReturnToOperatingSystem(s);
         } else if (code == fk::kEsc) {
           const shell::MenuGroup& group = s.Group(s.group);
-          if (group.parentGroup == 0) LeaveToStartProgram(s);
-          s.savedItem = group.parentItem;
+          // The position is the parent's also when the menu is left.
+          s.item = s.savedItem = group.parentItem;
           s.group = group.parentGroup;
+          if (s.group == 0) LeaveToStartProgram(s);
           top = true;
         } else if (code == fk::kEnter) {
           Choose(s);

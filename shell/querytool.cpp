@@ -204,10 +204,19 @@ bool PrepareQueryTool(Shell& s) {
   return SetVariables(s);
 }
 
-Text QueryToolCommand(Shell& s) {
+Text QueryToolCommand(Shell& s, const Text& itemText) {
+  // An item that is not hidden with the tool (a text menu's line, an item of
+  // type 0) names a tool that is not there.
+  if (s.query.absent) {
+    ShowSituation(s, 12, "Can not access XTRIEVE.",
+                  "Unable to find program file: " + ToolDirectory(s) + "\\XTRIEVE.EXE");
+    return "";
+  }
   if (!PrepareQueryTool(s)) return "";
+  const Text command = "XTRIEVE " + s.query.options + " " + s.query.commandFile;
+  if (!CommandFits(s, itemText, command)) return "";
   plat::dos::ChangeDirectory("XTRIEVE");
-  return "XTRIEVE " + s.query.options + " " + s.query.commandFile;
+  return command;
 }
 
 }  // namespace kushell

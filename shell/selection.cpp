@@ -82,7 +82,7 @@ void LaunchSelection(Shell& s, const shell::MenuItem& item) {
   }
   if (Contains(command, "~UTXTR")) {
     if (!CheckCompanyCode(s)) return;
-    command = QueryToolCommand(s);
+    command = QueryToolCommand(s, item.itemText);
     if (command.empty()) return;
     Launch(s, command, item.itemText, 100);
   }
@@ -93,6 +93,7 @@ void LaunchSelection(Shell& s, const shell::MenuItem& item) {
   if (!command.empty()) {
     if (!CheckCompanyCode(s)) return;
     command += PathArguments(s);
+    if (!CommandFits(s, item.itemText, command)) return;
   }
   Launch(s, command, item.itemText, 100);
 }
@@ -113,6 +114,14 @@ void ShowSituation(Shell& s, int row, const Text& situation, const Text& cause) 
   Call(Rt().PrintAt, row, 1, "SITUATION: " + situation);
   Call(Rt().PrintAt, row + 2, 1, "CAUSE:     " + cause);
   WaitForEsc(s);
+}
+
+bool CommandFits(Shell& s, const Text& itemText, const Text& command) {
+  if (command.size() < block::kCommandLine.width) return true;
+  ShowSituation(s, 12, "Can not access selection: " + itemText,
+                "Its command line is longer than " + std::to_string(block::kCommandLine.width - 1) +
+                    " characters.");
+  return false;
 }
 
 void RunSelection(Shell& s) {

@@ -97,6 +97,9 @@ void WaitForEsc(Shell& s);
 // The screen of a situation and its cause, with Esc to return.
 void ShowSituation(Shell& s, int row, const Text& situation, const Text& cause);
 void ShowAfterHeader(Shell& s);
+// False, after a message, when command does not fit the launch request (its
+// carriage return included): a cut command would run something else.
+bool CommandFits(Shell& s, const Text& itemText, const Text& command);
 
 // Companies.
 void ApplyCompanyRecord(Shell& s, const Text& record);
@@ -107,7 +110,8 @@ void CompanyHeaderLine(Shell& s);
 // directory or go into a command line.
 bool CheckCompanyCode(Shell& s);
 
-// Backup and restore; returns only when the company's code cannot be used.
+// Backup and restore; returns only when the company's code or the command
+// line cannot be used.
 void BackupRestoreCommand(Shell& s, const shell::MenuItem& item);
 
 // Work directories and the ways out.
@@ -132,6 +136,6 @@ void QueryToolPresence(Shell& s);
 // tool cannot be started.
 bool PrepareQueryTool(Shell& s);
 // The tool's command line, "" when it cannot be started.
-Text QueryToolCommand(Shell& s);
+Text QueryToolCommand(Shell& s, const Text& itemText);
 
 }  // namespace kushell

@@ -221,8 +221,11 @@ void SetHiddenFlags(Shell& s) {
 }
 
 void ReadMenu(Shell& s) {
-  s.menu = shell::LoadMenu(Text(kPrefix) + shell::mdf::kSuffix, shell::MenuSearch::FromBlock(),
-                           s.hidden);
+  const Text name = Text(kPrefix) + shell::mdf::kSuffix;
+  s.menu = shell::LoadMenu(name, shell::MenuSearch::FromBlock(), s.hidden);
+  if (s.menu.groupCount == 0)
+    s.menu.messages.push_back(name +
+                              ": the menu file is missing, can not be read or holds no group");
   for (int g = 1; g <= s.menu.groupCount; ++g) {
     shell::MenuGroup& group = s.Group(g);
     group.groupTopRow = std::max((14 - group.itemCount) / 2 + kFirstRow, kFirstRow);

@@ -90,6 +90,7 @@ struct Options {
   std::vector<std::string> securityRecords;
   bool queryTool = false;
   std::string queryVersion = std::string("4.10\0\0\0", 7);
+  std::string switchLine2 = "/X";
 };
 
 class Menu {
@@ -109,7 +110,7 @@ class Menu {
     config.flashColour = 14;
     records::QueryToolOptionsRecord query = records::QueryToolOptionsRecord::Default();
     query.switchLine1 = "/V:4 /O";
-    query.switchLine2 = "/X";
+    query.switchLine2 = options.switchLine2;
     query.commandFileName = "QUERY";
     query.selectInterval = 3;
     query.rejectInterval = 7;
@@ -340,7 +341,7 @@ TEST(Shell, SecurityLevelsRefuseOrHandTheLevelOn) {
                              Security("*2", 1, "NW")};
   Menu menu(options);
   RunResult r = menu.Run(
-      "<Dump:menu><Down><Enter><Dump:denied><Enter><Down><Enter><Dump:menu2><Enter><Up><Up>"
+      "<Dump:menu><Down><Enter><Dump:denied><Enter><Down><Enter><Dump:menu2><Enter><Dump:after>"
       "<Enter>");
   // With security on the type 21 item shows and the type 20 item does not.
   EXPECT_EQ(r["menu"].Text(kTop1 + 7, 27, 29), Centred("Security Levels")) << r["menu"].Show();
@@ -350,6 +351,8 @@ TEST(Shell, SecurityLevelsRefuseOrHandTheLevelOn) {
   // The sub-menu is refused too: the menu stays at group 1.
   EXPECT_EQ(r["menu2"].Text(kTop1 - 2, 27, 29), Centred("UTILITIES MENU")) << r["menu2"].Show();
   EXPECT_NE(r["menu2"].Row(25).find("Access Denied"), std::string::npos);
+  // After the refusal the menu comes back at its first item.
+  EXPECT_EQ(BarRow(r["after"]), kTop1) << r["after"].Show();
   ASSERT_EQ(Stand(r, "note").size(), 1u) << r.output;
   EXPECT_EQ(Stand(r, "note")[0], "R context 101");
 }
@@ -445,6 +448,17 @@ TEST(Shell, EscAtTheTopCleansTheUsersTemporaryFiles) {
   EXPECT_TRUE(fs::exists(menu.kst.Root() / "USER1" / "UTCONFIG"));  // not empty: it stays
   EXPECT_EQ(r.last.Text(25, 1, 20), "TRANSFERRING CONTROL") << r.last.Show();
   EXPECT_NE(r.output.find("KUSTART"), std::string::npos) << r.output;
+}
+
+TEST(Shell, EscAtTheTopLeavesWithTheTopLevelsParentAsThePosition) {
+  Menu menu;
+  Menu::StandIn(menu.kst.Root() / "KUSTART.EXE");
+  RunResult r = menu.Run("<Down><Down><Esc>x<Dump:back>");
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0], "KUSTART ");
+  // Esc takes the parent of group 1, none, before the menu is left.
+  EXPECT_EQ(Stand(r, "block")[0].substr(0, 9), "0B=0 0C=0");
+  EXPECT_EQ(BarRow(r["back"]), kTop1) << r["back"].Show();
 }
 
 TEST(Shell, CtrlHomeReturnsToTheOperatingSystem) {
@@ -594,6 +608,44 @@ TEST(Shell, AFailedCopyOfTheQueryToolsConfigurationIsReported) {
   EXPECT_NE(BarRow(r["back"]), 0) << r["back"].Show();
 }
 
+// A command line longer than the launch request holds is refused, never cut.
+TEST(Shell, ATextMenuCommandTooLongForTheLaunchIsRefused) {
+  Menu menu;
+  // 32 characters: with the six paths (48) one more than the 79 that fit.
+  menu.kst.WriteFile("USER1/UTMENU", "Long Report\r\nKUPRINT /A:123456 /B:123456 /C:12\r\n");
+  RunResult r = menu.Run("<End><Enter><Dump:refused><Esc><Dump:back>");
+  EXPECT_NE(r["refused"].Text(12, 1, 80).find("SITUATION: Can not access selection: Long Report"),
+            std::string::npos)
+      << r["refused"].Show();
+  EXPECT_NE(r["refused"].Text(14, 1, 80).find("longer than 79 characters"), std::string::npos);
+  EXPECT_TRUE(Stand(r, "run").empty()) << r.output;
+  EXPECT_EQ(BarRow(r["back"]), kTop1 + 8) << r["back"].Show();
+}
+
+TEST(Shell, QueryOptionsTooLongForTheLaunchAreRefused) {
+  Options options;
+  options.queryTool = true;
+  options.switchLine2 = std::string(60, 'Z');
+  Menu menu(options);
+  RunResult r = menu.Run("<End><Enter><Dump:refused><Esc><Dump:back><End><Enter>");
+  EXPECT_NE(r["refused"].Text(14, 1, 80).find("longer than 79 characters"), std::string::npos)
+      << r["refused"].Show();
+  EXPECT_TRUE(Stand(r, "run").empty()) << r.output;
+  EXPECT_NE(BarRow(r["back"]), 0) << r["back"].Show();
+}
+
+TEST(Shell, AQueryToolItemWithoutTheToolSaysSo) {
+  const std::string source =
+      "menu \"M\" number=1\ngroup \"ONE\"\nitem \"Query\" command=~UTXTR number=610\n";
+  Menu menu({}, source);
+  RunResult r = menu.Run("<Enter><Dump:absent><Esc><Dump:back>");
+  EXPECT_EQ(r["absent"].Text(12, 1, 34), "SITUATION: Can not access XTRIEVE.")
+      << r["absent"].Show();
+  EXPECT_NE(r["absent"].Text(14, 1, 80).find("C:\\KST\\XTRIEVE\\XTRIEVE.EXE"), std::string::npos);
+  EXPECT_TRUE(Stand(r, "run").empty()) << r.output;
+  EXPECT_NE(BarRow(r["back"]), 0) << r["back"].Show();
+}
+
 TEST(Shell, TheFourthPressOfF9OpensTheLoginShell) {
   Menu menu;
   const fs::path marker = menu.kst.Root() / "SHELL.LOG";
@@ -679,6 +731,38 @@ TEST(Shell, AFullGroupOneTakesNoTextMenu) {
   RunResult r = menu.Run("<Dump:message><Esc><Dump:menu>");
   EXPECT_NE(r["message"].Text(1, 1, 2000).find("group 1 holds 15 items already"), std::string::npos)
       << r["message"].Show();
+}
+
+TEST(Shell, AMissingMenuFileIsReported) {
+  Menu menu;
+  fs::remove(menu.kst.Root() / "RESOURCE" / "UTMENU.MDF");
+  RunResult r = menu.Run("<Dump:message><Esc><Dump:menu><Esc>");
+  EXPECT_NE(r["message"].Text(1, 1, 2000).find("UTMENU.MDF: the menu file is missing"),
+            std::string::npos)
+      << r["message"].Show();
+  // The header stays whole: no bar is drawn on an empty menu.
+  EXPECT_EQ(r["menu"].Text(1, 1, 2), "\xC9\xCD") << r["menu"].Show();
+  EXPECT_EQ(r["menu"].Row(25).find("PROCESSING COMPANY: DEMO") != std::string::npos, true);
+}
+
+TEST(Shell, AGroupWithEveryItemHiddenShowsNoBarAndKeepsTheMenuKeys) {
+  // Without the query tool both items of group 2 are hidden.
+  const std::string source =
+      "menu \"M\" number=1\ngroup \"ONE\"\nitem \"Empty\" command=*2\n"
+      "item \"Other\" command=KUPRINT number=10\ngroup \"TWO\"\n"
+      "item \"Query\" command=~UTXTR number=610 type=22\n"
+      "item \"Reports\" command=~UTXTR number=611 type=24\n";
+  Menu menu({}, source);
+  Menu::StandIn(menu.kst.Root() / "KUPAINT.EXE");
+  RunResult r = menu.Run("<Enter><Up><Home>q<Enter><Dump:empty><Alt-C>x");
+  // An empty box: its bottom line right under the rule below its title.
+  const int top = 16;  // (14 - 0) / 2 + 9
+  const Screen& s = r["empty"];
+  EXPECT_EQ(s.Text(top - 1, 24, 34), "\xDB\xCC" + std::string(31, '\xCD') + "\xB9") << s.Show();
+  EXPECT_EQ(s.Text(top, 24, 34), "\xDB\xC8" + std::string(31, '\xCD') + "\xBC");
+  EXPECT_EQ(BarRow(s), 0);
+  ASSERT_EQ(Stand(r, "run").size(), 1u) << r.output;
+  EXPECT_EQ(Stand(r, "run")[0], "KUPAINT ");
 }
 
 struct KeyCase {
