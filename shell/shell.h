@@ -96,7 +96,6 @@ void RunSelection(Shell& s);
 void WaitForEsc(Shell& s);
 // The screen of a situation and its cause, with Esc to return.
 void ShowSituation(Shell& s, int row, const Text& situation, const Text& cause);
-void ShowAfterHeader(Shell& s);
 // False, after a message, when command does not fit the launch request (its
 // carriage return included): a cut command would run something else.
 bool CommandFits(Shell& s, const Text& itemText, const Text& command);
