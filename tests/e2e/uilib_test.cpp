@@ -308,6 +308,24 @@ TEST_F(Ui, BounceMenuCentredOnTheScreen) {
   EXPECT_EQ(header.Text(17, 28, 1), Chars({200}));
 }
 
+TEST_F(Ui, BounceMenuInTheZoomColoursLeftForTheCallerToRestore) {
+  // Style -98: the window in the zoom colour, the thumb in the zoom reverse
+  // colour; the caller restores the screen, so the menu stays after Enter.
+  RunResult r = Run("<Dump:menu><Down><Enter>", kFill + "BOUNCE 3 5 5 -98 % #12 %");
+  EXPECT_EQ(Logged(r, "bounce").at(0).substr(0, 2), "2 ");
+  const Screen& menu = r["menu"];
+  EXPECT_EQ(menu.Attr(5, 7), kZoom) << menu.Show();
+  EXPECT_EQ(menu.Attr(3, 5), kZoom);
+  EXPECT_EQ(menu.Attr(4, 6), kFlash);
+  EXPECT_EQ(menu.Attr(4, 7), kHigh);
+  EXPECT_EQ(menu.Text(4, 20, 1), Chars({178}));
+  EXPECT_EQ(menu.Attr(4, 20), 0x70);
+  const Screen& s = r.last;
+  EXPECT_EQ(s.Text(5, 6, 14), Chars({16}) + "   ITEM02   " + Chars({17})) << s.Show();
+  EXPECT_EQ(s.Text(4, 20, 1), Chars({186}));
+  EXPECT_EQ(s.Attr(4, 20), kZoom);
+}
+
 TEST_F(Ui, BounceMenuAtTheScreenEdgeShowsFewerLinesAndIsCut) {
   // Ten lines from row 20 would end on row 31: four fit above row 25.
   RunResult r = Run("<End><End><Dump:edge><Enter>", kFill + "STATE % BOUNCE 20 70 10 1 % #30 %");
