@@ -60,6 +60,10 @@ TEST(Frame, ChainInPlaceCarriesEveryCommonSetting) {
   EXPECT_TRUE(std::filesystem::exists(kst.Root() / "USER1" / "UT03FLD.TMP"));
   EXPECT_EQ(r.Count("ktframe opened 2 length 20"), 1);
   EXPECT_EQ(r.last.Text(25, 1, 17), "RETURNING TO MENU") << r.last.Show();
+  // In reverse, on the status line of "WAIT".
+  EXPECT_EQ(r.last.Attr(25, 1), 0x70);
+  EXPECT_EQ(r.last.Attr(25, 18), 0x0F);
+  EXPECT_EQ(r.last.Text(25, 76, 4), "WAIT");
 }
 
 TEST(Frame, AProgramWithoutSettingsFromTheMenuAsksForTheMenu) {
