@@ -60,6 +60,10 @@ TEST(Frame, ChainInPlaceCarriesEveryCommonSetting) {
   EXPECT_TRUE(std::filesystem::exists(kst.Root() / "USER1" / "UT03FLD.TMP"));
   EXPECT_EQ(r.Count("ktframe opened 2 length 20"), 1);
   EXPECT_EQ(r.last.Text(25, 1, 17), "RETURNING TO MENU") << r.last.Show();
+  // In reverse, on the status line of "WAIT".
+  EXPECT_EQ(r.last.Attr(25, 1), 0x70);
+  EXPECT_EQ(r.last.Attr(25, 18), 0x0F);
+  EXPECT_EQ(r.last.Text(25, 76, 4), "WAIT");
 }
 
 TEST(Frame, AProgramWithoutSettingsFromTheMenuAsksForTheMenu) {
@@ -301,11 +305,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Frame, ScrollingListShowsItsPagesAndTheMoreMarker) {
   Installation kst;
   RunResult r = kst.Run("<Dump:first><PgDn><Dump:second><PgDn><Dump:last><Enter>",
-                        SplitWords("KTFRAME BUILD LIST 25"));
+                        SplitWords("KTFRAME BUILD COLOURS=0701000F0C0E09 LIST 25"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
   // Ten lines from row 10; the window's text column is 29 + 1.
   const Screen& first = r["first"];
   EXPECT_EQ(first.Text(10, 30, 22), "\x10     A ENTRY 01     \x11") << first.Show();
+  // The bar: its pointers in the flash colour, the entry in the high colour;
+  // the other lines in reverse (normal 7 on 1, high 15, flash 12).
+  EXPECT_EQ(first.Attr(10, 30), 0x1C);
+  EXPECT_EQ(first.Attr(10, 31), 0x1F);
+  EXPECT_EQ(first.Attr(10, 51), 0x1C);
+  EXPECT_EQ(first.Attr(11, 31), 0x71);
+  // The pick window beside at column 8, its bar the same way.
+  EXPECT_EQ(first.Text(15, 9, 6), "\x10 UT \x11");
+  EXPECT_EQ(first.Attr(15, 9), 0x1C);
+  EXPECT_EQ(first.Attr(15, 11), 0x1F);
+  EXPECT_EQ(first.Attr(16, 11), 0x71);
   EXPECT_EQ(first.Text(19, 29, 22), "       J ENTRY 10     ");
   EXPECT_EQ(first.Text(20, 44, 8), "\xB5More \x19\xC6");
   EXPECT_EQ(first.Text(2, 1, 80).find("LIST TEST") != std::string::npos, true);

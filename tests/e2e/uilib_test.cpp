@@ -87,6 +87,15 @@ TEST_F(Ui, WindowLayoutsBySignOfRowAndColumn) {
   EXPECT_EQ(s.Text(19, 20, 10), Chars({200}) + Repeat(205, 8) + Chars({188}));
 }
 
+TEST_F(Ui, NoShadowOnTheStatusRow) {
+  // The bottom line on row 24: the left shadow reaches it, row 25 stays as it was.
+  RunResult r = Run("", kFill + "COLOUR 0 7 WIN 21 40 2 10 %");
+  const Screen& s = r.last;
+  EXPECT_EQ(s.Text(24, 40, 10), Chars({200}) + Repeat(205, 8) + Chars({188})) << s.Show();
+  for (int row = 22; row <= 24; ++row) EXPECT_EQ(s.Attr(row, 39), kShadow) << row;
+  for (int col = 39; col <= 50; ++col) EXPECT_EQ(s.Attr(25, col), kFilled) << col;
+}
+
 TEST_F(Ui, KeyHelpCutNarrowAndOnTheStatusLine) {
   // Width 14: usable 9. "Esc=Continue" with its blanks is 14 long, five more
   // than the room: cut and marked. Width 17: 12 usable, the text two longer,
@@ -280,6 +289,41 @@ TEST_F(Ui, BounceStateOfAnotherListIsKeptInsideThisOne) {
   EXPECT_EQ(redraw.last.Text(6, 12, 1), "C") << redraw.last.Show();
   EXPECT_EQ(redraw.last.Attr(6, 7), kHigh);
   EXPECT_EQ(redraw.last.Text(7, 5, 16), Chars({200}) + Repeat(205, 14) + Chars({188}));
+}
+
+TEST_F(Ui, BounceMenuCentredOnTheScreen) {
+  // Five items, the longest 20 long: 26 columns wide at row 13 - 7 / 2 = 10 and
+  // column 41 - 13 = 28; a header makes it two lines taller and one line higher.
+  const std::string items = " A,B,C,D,ITEM_OF_TWENTY_CHARS %";
+  RunResult r = Run("<Dump:plain><Enter><Dump:header><Enter>",
+                    kFill + "BOUNCE 0 0 10 1 %" + items + " BOUNCE 0 0 10 1 Head" + items);
+  const Screen& plain = r["plain"];
+  EXPECT_EQ(plain.Text(10, 28, 26), Chars({201}) + Repeat(205, 24) + Chars({187})) << plain.Show();
+  EXPECT_EQ(plain.Text(15, 28, 26), Chars({186}) + "  ITEM OF TWENTY CHARS  " + Chars({186}));
+  EXPECT_EQ(plain.Text(16, 28, 1), Chars({200}));
+  EXPECT_EQ(plain.Text(9, 28, 26), Repeat('.', 26));
+  const Screen& header = r["header"];
+  EXPECT_EQ(header.Text(9, 28, 1), Chars({201})) << header.Show();
+  EXPECT_EQ(header.Text(11, 28, 1), Chars({204}));
+  EXPECT_EQ(header.Text(17, 28, 1), Chars({200}));
+}
+
+TEST_F(Ui, BounceMenuInTheZoomColoursLeftForTheCallerToRestore) {
+  // Style -98: the window in the zoom colour, the thumb in the zoom reverse
+  // colour; the caller restores the screen, so the menu stays after Enter.
+  RunResult r = Run("<Dump:menu><Down><Enter>", kFill + "BOUNCE 3 5 5 -98 % #12 %");
+  EXPECT_EQ(Logged(r, "bounce").at(0).substr(0, 2), "2 ");
+  const Screen& menu = r["menu"];
+  EXPECT_EQ(menu.Attr(5, 7), kZoom) << menu.Show();
+  EXPECT_EQ(menu.Attr(3, 5), kZoom);
+  EXPECT_EQ(menu.Attr(4, 6), kFlash);
+  EXPECT_EQ(menu.Attr(4, 7), kHigh);
+  EXPECT_EQ(menu.Text(4, 20, 1), Chars({178}));
+  EXPECT_EQ(menu.Attr(4, 20), 0x70);
+  const Screen& s = r.last;
+  EXPECT_EQ(s.Text(5, 6, 14), Chars({16}) + "   ITEM02   " + Chars({17})) << s.Show();
+  EXPECT_EQ(s.Text(4, 20, 1), Chars({186}));
+  EXPECT_EQ(s.Attr(4, 20), kZoom);
 }
 
 TEST_F(Ui, BounceMenuAtTheScreenEdgeShowsFewerLinesAndIsCut) {

@@ -316,6 +316,32 @@ TEST_F(Zoom, UpperCaseSearchThroughAMaskAndPaging) {
   EXPECT_EQ(Result(r), "AB0001");
 }
 
+TEST_F(Zoom, DoubleLineBoundariesGetTheirJunctions) {
+  Companies({Company("AB0001", "Alpha"), Company("CD0001", "Bravo")});
+  // Boundaries at column 8 of the header and the lines, at 20 of the header
+  // only, at 21 of the lines only (screen columns 19, 31 and 32).
+  ZoomFile("TESTZOOM.ZDF", R"(
+definition DOUBLE file=UTMCFILE. window=3,10,40,5 title="D"
+header "Code   \186 Name      \186 X"
+display text at=1 length=6 sep=double
+display text at=7 length=10 sep=double
+display text at=17 length=5 sep=none
+return text at=1 length=6 sep=none
+link DOUBLE definition=DOUBLE
+)");
+  RunResult r = Run("<Dump:zoom><Esc>", "ZOOM DOUBLE % F^0CTESTZOOM.ZDF");
+  const Screen& s = r["zoom"];
+  EXPECT_EQ(s.Text(3, 10, 40), Chars({201}) + " D " + Repeat(205, 5) + Chars({203}) +
+                                   Repeat(205, 11) + Chars({203}) + Repeat(205, 17) + Chars({187}))
+      << s.Show();
+  EXPECT_EQ(s.Text(5, 11, 38),
+            Repeat(196, 8) + Chars({215}) + Repeat(196, 11) + Chars({207, 210}) + Repeat(196, 16));
+  EXPECT_EQ(s.Text(7, 11, 22), " CD0001 " + Chars({186}) + " Bravo      " + Chars({186}));
+  // Two lines: the footer separator is on row 3 + 2 + 3.
+  EXPECT_EQ(s.Text(8, 10, 40), Chars({204}) + Repeat(205, 8) + Chars({202}) + Repeat(205, 12) +
+                                   Chars({202}) + Repeat(205, 16) + Chars({185}));
+}
+
 TEST_F(Zoom, KeysAtTheEdgesBeep) {
   ThreePrinters();
   // Ten lines over three records: PgDn and PgUp beep; Left at 0 beeps; Right
