@@ -1,11 +1,8 @@
 // The demo installation as the build's install component makes it: its menu
 // read back as the shell reads it, its templates through the record manager,
 // the stand-ins run by the launcher, and no host tool in its root.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,28 +25,6 @@ namespace fs = std::filesystem;
 namespace dos = plat::dos;
 namespace rm = plat::recman;
 
-// Installs the component "demo" of the build that made the tests under prefix
-// (the installation's drive C: is prefix/c), running cmake directly.
-void InstallDemo(const fs::path& prefix) {
-  std::vector<std::string> args = {
-      KST_CMAKE_COMMAND, "--install", BinDirectory().parent_path().string(),
-      "--component",     "demo",      "--prefix",
-      prefix.string()};
-  pid_t child = fork();
-  if (child == 0) {
-    int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, 1);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = -1;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "cmake --install failed";
-}
-
 std::string Slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -63,7 +38,7 @@ class Demo : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kst-demo-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     prefix_ = pattern;
-    InstallDemo(prefix_);
+    ASSERT_TRUE(InstallDemo(prefix_)) << "cmake --install failed";
   }
   static void TearDownTestSuite() {
     std::error_code ignored;
@@ -418,8 +393,7 @@ TEST_F(Demo, NoHostToolLandsInTheRoot) {
 
 TEST(DemoStandIns, RunByTheLauncherTheyShowHowTheyWereStarted) {
   Installation kst;
-  fs::remove_all(kst.Root());  // the built programs, linked in; the demo instead
-  InstallDemo(kst.DriveC().parent_path());
+  ASSERT_TRUE(kst.InstallDemo());  // the built programs, linked in; the demo instead
   kst.Set("env.XTRPATH", "C:\\KST\\DEMO");
   struct Case {
     std::vector<std::string> command;
@@ -448,8 +422,7 @@ TEST(DemoStandIns, RunByTheLauncherTheyShowHowTheyWereStarted) {
 
 TEST(DemoStandIns, TheHelpCommandsShowTheirTextsInTheViewer) {
   Installation kst;
-  fs::remove_all(kst.Root());
-  InstallDemo(kst.DriveC().parent_path());
+  ASSERT_TRUE(kst.InstallDemo());
   RunResult r = kst.Run("<Dump:help><Esc>", {"C:\\KST\\HELP\\UTNOTES"});
   EXPECT_NE(r["help"].Row(2).find("C:\\KST\\HELP\\UTNOTES"), std::string::npos)
       << r["help"].Show() << r.output;
