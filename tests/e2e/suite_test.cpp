@@ -9,6 +9,7 @@
 
 #include "platform/block_layout.h"
 #include "platform/recman/engine.h"
+#include "platform/recman/status.h"
 #include "sysfiles/records.h"
 #include "tests/support/headless_run.h"
 
@@ -24,9 +25,9 @@ const std::string kCompanyLine =
 // The demo's colours: normal 7 on 0, high 15, flash 23.
 constexpr uint8_t kReverse = 0x70, kHigh = 0x0F, kFlash = 0x87;
 
-// Group 1 of the demo's menu holds nine items with security off (ten with
-// it), the query tool of version 4 installed: its first row is 11 (10).
-constexpr int kTop = 11, kTopSecure = 10;
+// Group 1 of the demo's menu holds nine items with security off, ten with it
+// (the query tool of version 4 installed): its first row is 11 either way.
+constexpr int kTop = 11, kTopSecure = 11;
 
 std::string Centred(const std::string& text) {
   std::string line(static_cast<std::size_t>((29 - static_cast<int>(text.size())) / 2), ' ');
@@ -50,6 +51,49 @@ class Suite : public ::testing::Test {
   }
 
   fs::path User() const { return kst.Root() / "USER1"; }
+
+  // A program outside the suite, or not built yet: the menu's stand-in under its name.
+  void StandIn(const std::string& name) const {
+    fs::remove(kst.Root() / name);
+    fs::create_symlink(BinDirectory() / "KTMENUST.EXE", kst.Root() / name);
+  }
+
+  // The user's system files as the first use makes them: the date, then out.
+  void FirstUse() {
+    RunResult r = Run("<Esc><Esc>");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(fs::exists(User() / "UTCONFIG"));
+  }
+
+  // Changes the configuration record in the user's UTCONFIG.
+  void Configure(void (*change)(records::ConfigurationRecord&)) const {
+    std::unique_ptr<recman::File> file;
+    ASSERT_EQ(recman::File::Open((User() / "UTCONFIG").string(), 0, "", file, true), 0);
+    std::string key = records::configuration::kKey, data(records::kConfigFileLength, ' ');
+    ASSERT_EQ(file->Request(recman::op::kGetEqual, key, 0, data), 0);
+    records::ConfigurationRecord config = records::ConfigurationRecord::Unpack(data);
+    change(config);
+    data = config.Pack();
+    ASSERT_EQ(file->Request(recman::op::kUpdate, key, 0, data), 0);
+  }
+
+  // Every record of the user's UTSEC. that is not "AW": its name of 8, number, levels.
+  std::vector<std::string> Restrictions() const {
+    std::unique_ptr<recman::File> file;
+    EXPECT_EQ(recman::File::Open((User() / "UTSEC").string(), 0, "", file, true), 0);
+    std::vector<std::string> found;
+    if (!file) return found;
+    std::string key(10, ' '), data(records::security::kLength, ' ');
+    for (int op = recman::op::kGetFirst; file->Request(op, key, 0, data) == 0;
+         op = recman::op::kGetNext) {
+      records::SecurityRecord record = records::SecurityRecord::Unpack(data);
+      std::string levels = record.programAccess + record.maintenanceAccess;
+      if (levels != "AW")
+        found.push_back(record.programName + " " + std::to_string(record.itemNumber) + " " +
+                        levels);
+    }
+    return found;
+  }
 
   Installation kst;
 };
@@ -86,6 +130,54 @@ TEST_F(Suite, TheMainRoadFromTheDateToTheMenuAndOut) {
   // The first use made the user's system files.
   for (const char* name : {"UTCONFIG", "UTMC", "UTMCFILE", "UTPASS", "UTPRNTR", "UTSEC"})
     EXPECT_TRUE(fs::exists(User() / name)) << name;
+}
+
+// The events of the menu's stand-in, "ktstand WHAT ...", without the prefix.
+std::vector<std::string> Stand(const RunResult& r, const std::string& what) {
+  std::vector<std::string> lines;
+  for (const std::string& e : r.events)
+    if (e.rfind("ktstand " + what, 0) == 0) lines.push_back(e.substr(8 + what.size() + 1));
+  return lines;
+}
+
+std::string Keys(const std::string& key, int times) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += key;
+  return keys;
+}
+
+// --- security -----------------------------------------------------------------
+
+TEST_F(Suite, TheLevelsSavedByTheSecurityProgramAreWhatTheMenuHonours) {
+  StandIn("KUFILES.EXE");
+  FirstUse();
+  Configure([](records::ConfigurationRecord& c) { c.securityMode = "S"; });
+  // Security Levels, Utilities: KUGUARD on the utilities' menu. The file has
+  // no security password yet, so any is taken. Change Company (item 7) is
+  // refused, Printer File (the first of System File Maintenance) read only.
+  // F1 saves and returns to the menu, at the item that started KUGUARD.
+  RunResult r = Run("<Enter><Dump:menu><Down><Down><Enter><Enter>ANY<Enter><Dump:editor>" +
+                    Keys("<Down>", 6) + "<F9>" + Keys("<Up>", 5) + "<Enter><F10><Dump:marked><F1>" +
+                    "<Dump:saved><Esc>" + Keys("<Down>", 4) + "<Enter><Dump:denied><Enter>" +
+                    Keys("<Up>", 5) + "<Enter><Enter>x<Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // With security on the menu shows the password item (type 21).
+  EXPECT_EQ(r["menu"].Text(kTopSecure + 3, 27, 29), Centred("Set Security Password"))
+      << r["menu"].Show();
+  EXPECT_NE(r["editor"].Row(2).find("Set USER1's security for: KESTRANE UTILITIES"),
+            std::string::npos)
+      << r["editor"].Show() << r.output;
+  EXPECT_EQ(r["marked"].Text(kTopSecure + 2, 57, 1), "R") << r["marked"].Show();
+  EXPECT_EQ(Restrictions(), (std::vector<std::string>{"KUFILES  1 AR", "~UTCHG   610 NW"}));
+  EXPECT_EQ(r["saved"].Text(2, 31, 18), "KESTRANE UTILITIES") << r["saved"].Show();
+  const Screen& denied = r["denied"];
+  EXPECT_EQ(denied.Text(kTopSecure + 6, 27, 29), Centred("Change Company")) << denied.Show();
+  EXPECT_NE(denied.Row(25).find("Access Denied  -  Press <Enter> to continue"), std::string::npos)
+      << denied.Show();
+  EXPECT_EQ(r.Count("tone"), 1);
+  // The read-only item reached the started program as its first status note.
+  EXPECT_EQ(Stand(r, "run"), std::vector<std::string>{"KUFILES "}) << r.output;
+  EXPECT_EQ(Stand(r, "note"), std::vector<std::string>{"R context 301"});
 }
 
 }  // namespace
