@@ -10,6 +10,7 @@
 #include "platform/block_layout.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
+#include "runtime/rtm.h"
 #include "sysfiles/records.h"
 #include "tests/support/headless_run.h"
 
@@ -178,6 +179,49 @@ TEST_F(Suite, TheLevelsSavedByTheSecurityProgramAreWhatTheMenuHonours) {
   // The read-only item reached the started program as its first status note.
   EXPECT_EQ(Stand(r, "run"), std::vector<std::string>{"KUFILES "}) << r.output;
   EXPECT_EQ(Stand(r, "note"), std::vector<std::string>{"R context 301"});
+}
+
+// --- macros -------------------------------------------------------------------
+
+// A macro file as the recorder writes it.
+std::string MacroFile(const std::string& description, const std::string& keys) {
+  std::string file = rtm::macrofile::kVersionText + description;
+  file.resize(rtm::macrofile::kKeyCount, ' ');
+  file += static_cast<char>(keys.size() & 0xFF);
+  file += static_cast<char>(keys.size() >> 8);
+  file.resize(rtm::macrofile::kKeyData, ' ');
+  file += keys;
+  file.resize(rtm::macrofile::kRecordLength, ' ');
+  return file;
+}
+
+// The row of the menu's selection bar in group 1, 0 when none.
+int BarRow(const Screen& s) {
+  for (int row = 9; row <= 23; ++row)
+    if (s.Text(row, 26, 1) == "\x10" && s.Text(row, 56, 1) == "\x11") return row;
+  return 0;
+}
+
+TEST_F(Suite, AStartUpMacroIsPlayedByThePlayerIntoTheMenuAndTheDate) {
+  FirstUse();
+  // Into System File Maintenance and out, out of the menu to the date, a date,
+  // and Down in the menu once more.
+  const std::string down("\0P", 2), keys = down + "\r\x1B\x1B" + "12-31-1999\r" + down;
+  kst.WriteFile("USER1/DAILY.UTM", MacroFile("Daily", keys));
+  // The script's keys wait until the macro has played: a key typed while it
+  // plays would ask whether to abort it.
+  RunResult r = Run("<Wait:100><Dump:menu><Esc><Dump:again><Esc><Esc>", "KUSTART /M:DAILY");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Screen& menu = r["menu"];
+  EXPECT_NE(menu.Row(3).find(" December 31, 1999 "), std::string::npos) << menu.Show() << r.output;
+  // The player's status field, where the player put it.
+  EXPECT_EQ(menu.Text(2, 3, 40), " Play Finished" + std::string(26, ' '));
+  EXPECT_EQ(BarRow(menu), kTop + 1);
+  EXPECT_EQ(menu.Text(kTop + 1, 27, 29), Centred("System File Maintenance"));
+  // Leaving the menu again does not play the macro again: the date is asked,
+  // its default the date the macro gave.
+  EXPECT_EQ(r["again"].Text(20, 53, 10), "12-31-1999") << r["again"].Show();
+  EXPECT_EQ(kst.ReadFile("USER1/DAILY.UTM"), MacroFile("Daily", keys));
 }
 
 }  // namespace
