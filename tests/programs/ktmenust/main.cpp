@@ -3,9 +3,9 @@
 // the block ("ktstand block 0B=G 0C=I 50=.. 51=.. 52=.. 53=.. 54=.."), the
 // current directory ("ktstand cwd DIR"), the query tool's variables
 // ("ktstand env NAME=VALUE") and, when common settings came along a chain,
-// "ktstand note LEVEL context N". It then waits for a key. Started in place of the menu, it goes
-// back to KUSHELL in its place with the settings it was given; started by the launcher, it ends and
-// the launcher goes on with the return program.
+// "ktstand note LEVEL context N". It then waits for a key and logs it ("ktstand key HEX"). Started
+// in place of the menu, it goes back to KUSHELL in its place with the settings it was given;
+// started by the launcher, it ends and the launcher goes on with the return program.
 #include <string>
 
 #include "frame/frame.h"
@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
         std::to_string(static_cast<int>(common->contextNumber)));
   rtm::Text key;
   Rt().GetKey(key);
+  std::string hex;
+  for (unsigned char c : key) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+  Log("key " + hex);
   if (common) {
     std::string error;
     plat::ChainTo(frame::kMenuProgram, carried, error);
