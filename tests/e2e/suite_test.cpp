@@ -224,5 +224,33 @@ TEST_F(Suite, AStartUpMacroIsPlayedByThePlayerIntoTheMenuAndTheDate) {
   EXPECT_EQ(kst.ReadFile("USER1/DAILY.UTM"), MacroFile("Daily", keys));
 }
 
+TEST_F(Suite, KeysRecordedThroughTheMenuAreReplayedByThePlayer) {
+  StandIn("KUFILES.EXE");
+  // Alt-R: the recorder, a new user macro WEEK; then into System File
+  // Maintenance, Printer File (KUFILES), a key for it, and Ctrl-Q.
+  RunResult recorded =
+      Run("<Enter><Alt-R><Dump:recorder><Enter>Weekly<Enter><Enter>WEEK<F1><Dump:recording>"
+          "<Down><Enter><Enter>x<Dump:back><Ctrl-Q><Dump:saved><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+  EXPECT_EQ(recorded["recorder"].Text(13, 10, 14), "Make New Macro") << recorded["recorder"].Show();
+  EXPECT_EQ(recorded["recording"].Text(2, 3, 22), " Ctrl-Q=Quit Record: 0")
+      << recorded["recording"].Show();
+  EXPECT_EQ(recorded["back"].Text(2, 3, 22), " Ctrl-Q=Quit Record: 5") << recorded["back"].Show();
+  EXPECT_EQ(recorded["saved"].Text(2, 3, 13), " Recorder Off") << recorded["saved"].Show();
+  const std::string keys = std::string("\0P", 2) + "\r\rx";
+  EXPECT_EQ(kst.ReadFile("USER1/WEEK.UTM"), MacroFile("Weekly", keys));
+  EXPECT_EQ(Stand(recorded, "key"), std::vector<std::string>{"78"});
+  // Alt-P: the player lists it; Enter plays it into the menu and the program.
+  RunResult played =
+      Run("<Enter><Alt-P><Dump:player><Enter><Wait:100><Dump:played><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(played.exitCode, 0) << played.output;
+  EXPECT_EQ(played["player"].Text(14, 15, 6), "Weekly") << played["player"].Show();
+  EXPECT_EQ(Stand(played, "run"), std::vector<std::string>{"KUFILES "}) << played.output;
+  EXPECT_EQ(Stand(played, "key"), std::vector<std::string>{"78"});
+  const Screen& s = played["played"];
+  EXPECT_EQ(s.Text(13, 26, 31), "\x10" + Centred("Printer File") + "\x11") << s.Show();
+  EXPECT_EQ(kst.ReadFile("USER1/WEEK.UTM"), MacroFile("Weekly", keys));
+}
+
 }  // namespace
 }  // namespace kst::test
