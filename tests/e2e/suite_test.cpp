@@ -252,5 +252,35 @@ TEST_F(Suite, KeysRecordedThroughTheMenuAreReplayedByThePlayer) {
   EXPECT_EQ(kst.ReadFile("USER1/WEEK.UTM"), MacroFile("Weekly", keys));
 }
 
+// --- colours ------------------------------------------------------------------
+
+// The colours of the menu at cells of each kind: a blank of the screen
+// (normal), an item (reverse), the bar's text (high on the normal
+// background), its mark (flash) and the company line (reverse).
+std::vector<int> MenuColours(const Screen& s) {
+  return {s.Attr(5, 1), s.Attr(kTop + 1, 35), s.Attr(kTop, 35), s.Attr(kTop, 26), s.Attr(25, 12)};
+}
+
+TEST_F(Suite, ColoursChosenWithF1DrawTheMenuUntilTheNextStart) {
+  // Alt-C: normal 7 on 0 becomes 6 on 1 and F1 keeps it; a second choice left
+  // with Esc changes nothing; Esc out of the menu starts KUSTART, which takes
+  // the configuration's colours again.
+  RunResult r =
+      Run("<Enter><Dump:before><Alt-C><Dump:paint><Left><Alt-B><Right><F1><Dump:chosen>"
+          "<Alt-C><Left><Alt-B><Right><Esc><Dump:kept><Esc><Dump:date><Enter><Dump:restored>"
+          "<Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r["paint"].Text(3, 2, 17), "\xC9 Select Colors \xCD") << r["paint"].Show();
+  const std::vector<int> configured = {0x07, 0x70, 0x0F, 0x87, 0x70},
+                         chosen = {0x16, 0x61, 0x1F, 0x97, 0x61};
+  EXPECT_EQ(MenuColours(r["before"]), configured) << r["before"].Show();
+  EXPECT_EQ(MenuColours(r["chosen"]), chosen) << r["chosen"].Show();
+  EXPECT_EQ(r["chosen"].Text(kTop, 26, 31), "\x10" + Centred("Applications") + "\x11");
+  EXPECT_EQ(MenuColours(r["kept"]), chosen) << r["kept"].Show();
+  EXPECT_EQ(r["date"].Attr(20, 53), kReverse) << r["date"].Show();
+  EXPECT_EQ(r["date"].Attr(1, 1), 0x07);
+  EXPECT_EQ(MenuColours(r["restored"]), configured) << r["restored"].Show();
+}
+
 }  // namespace
 }  // namespace kst::test
