@@ -3,7 +3,8 @@
 // the block ("ktstand block 0B=G 0C=I 50=.. 51=.. 52=.. 53=.. 54=.."), the
 // current directory ("ktstand cwd DIR"), the query tool's variables
 // ("ktstand env NAME=VALUE") and, when common settings came along a chain,
-// "ktstand note LEVEL context N". It then waits for a key and logs it ("ktstand key HEX"). Started
+// "ktstand note LEVEL context N", the company of the block ("ktstand company CODE NAME|DRIVES",
+// the fields as they are). It then waits for a key and logs it ("ktstand key HEX"). Started
 // in place of the menu, it goes back to KUSHELL in its place with the settings it was given;
 // started by the launcher, it ends and the launcher goes on with the return program.
 #include <string>
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
       " 50=" + byte(block::kApplicationNumber) + " 51=" + byte(block::kLaunchParameter) +
       " 52=" + byte(block::kItemFlags) + " 53=" + byte(block::kItemFlags, 1) +
       " 54=" + byte(block::kShellSetup));
+  auto fixed = [](const block::Field& field) {
+    return Call(Rt().EnvPeekFixed, field.offset, field.width);
+  };
+  Log("company " + fixed(block::kCompanyCode) + fixed(block::kCompanyName) + "|" +
+      fixed(block::kDriveLetters));
   Log("cwd " + std::string(1, plat::dos::CurrentDrive()) + ":" + plat::dos::CurrentDirectory());
   for (const std::string& variable : plat::MasterEnvironment())
     if (variable.rfind("XTR", 0) == 0) Log("env " + variable);
