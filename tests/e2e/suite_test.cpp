@@ -282,5 +282,37 @@ TEST_F(Suite, ColoursChosenWithF1DrawTheMenuUntilTheNextStart) {
   EXPECT_EQ(MenuColours(r["restored"]), configured) << r["restored"].Show();
 }
 
+// --- the company ----------------------------------------------------------------
+
+TEST_F(Suite, TheCompanyChangesToAcmeAndBack) {
+  StandIn("KUFILES.EXE");
+  // Printer File (KUFILES) shows the block's company; Change Company (item
+  // 6) lists the other one. Each change comes after a program that came back
+  // to the menu, which then starts without its set-up.
+  const std::string files = "<Enter><Enter>x<Esc>", change = Keys("<Down>", 4) + "<Enter>";
+  RunResult r = Run("<Enter><Down>" + files + change + "<Dump:list1><Enter><Dump:acme>" +
+                    Keys("<Up>", 4) + files + change + "<Dump:list2><Enter><Dump:demo>" +
+                    Keys("<Up>", 4) + files + "<Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::string demo = "DEMO  Demonstration Inc.  |" + std::string(28, 'C'),
+                    acme = "ACME  Acme Manufacturing  |" + std::string(28, 'C');
+  EXPECT_EQ(Stand(r, "company"), (std::vector<std::string>{demo, acme, demo})) << r.output;
+  // Each change gives the query tool the new company's directory.
+  EXPECT_EQ(Stand(r, "env XTRPATH"), (std::vector<std::string>{"C:\\KST\\ACME", "C:\\KST\\DEMO"}));
+  const Screen& list1 = r["list1"];
+  EXPECT_EQ(list1.Text(12, 28, 26), "SELECT COMPANY TO PROCESS:") << list1.Show();
+  EXPECT_EQ(list1.Text(14, 28, 25), "ACME - Acme Manufacturing");
+  EXPECT_EQ(list1.Text(22, 20, 42), "Current company: DEMO - Demonstration Inc.");
+  const std::string acmeLine =
+      " \xC4\xC4\xC4\xC4\xC4 PROCESSING COMPANY: ACME - Acme Manufacturing \xC4\xC4\xC4\xC4\xC4 ";
+  EXPECT_EQ(CompanyLine(r["acme"], acmeLine), acmeLine) << r["acme"].Show();
+  const Screen& list2 = r["list2"];
+  EXPECT_EQ(list2.Text(14, 28, 25), "DEMO - Demonstration Inc.") << list2.Show();
+  EXPECT_EQ(list2.Text(22, 20, 42), "Current company: ACME - Acme Manufacturing");
+  EXPECT_EQ(CompanyLine(r["demo"], kCompanyLine), kCompanyLine) << r["demo"].Show();
+  // What the next start of the suite takes.
+  EXPECT_EQ(kst.ReadFile("USER1/UTMC").substr(0, 26), "DEMO  Demonstration Inc.  ");
+}
+
 }  // namespace
 }  // namespace kst::test
