@@ -70,10 +70,10 @@ TEST(Switches, ApplicationKeys) {
     const char* keys;
   };
   const Case cases[] = {
-      {"/AR", "/AR", "\r\r"},      {"/OE", "/OE", "\rO\r"},    {"/PR", "/PR", "\rPP\r"},
-      {"/BF", "/BF", "\rU\rB\r"},  {"/RF", "/RF", "\rU\rR\r"}, {"/AP /A", "/AP", "\rA\r"},
-      {"/A /AR", "/AR", "\r\r"},   {"/A /F:1", "/A", "\r\r"},  {"/SM", "/SM", "\r"},
-      {"/XT /DR", "/DR", "\rX\r"}, {"/F:14 /B:1", "", ""},
+      {"/AR", "/AR", "\r\r\r"},      {"/OE", "/OE", "\r\rO\r"},  {"/PR", "/PR", "\r\rPP\r"},
+      {"/BF", "/BF", "\rU\rB\r"},    {"/RF", "/RF", "\rU\rR\r"}, {"/AP /A", "/AP", "\r\rA\r"},
+      {"/A /AR", "/AR", "\r\r\r"},   {"/A /F:1", "/A", "\r\r"},  {"/SM", "/SM", "\r"},
+      {"/XT /DR", "/DR", "\r\rX\r"}, {"/F:14 /B:1", "", ""},
   };
   for (const Case& c : cases) {
     ApplicationSwitch found = FindApplicationSwitch(c.line);

@@ -24,11 +24,13 @@ struct AppSwitch {
   const char* name;
   const char* keys;  // "\r" for Enter
 };
-// In the order they are looked for: "/A" only acts without "/AR" and "/AP".
+// In the order they are looked for: "/A" only acts without "/AR" and "/AP". An
+// application's keys open the menu's first item, the applications, and pick it.
 constexpr AppSwitch kApplicationSwitches[] = {
-    {"/AR", ""},   {"/OE", "O"}, {"/IV", "I"},    {"/MF", "M"},    {"/AP", "A"}, {"/PO", "P"},
-    {"/PR", "PP"}, {"/JC", "J"}, {"/GL", "G"},    {"/BB", "B"},    {"/FA", "F"}, {"/DR", "X"},
-    {"/XT", "X"},  {"/SS", "S"}, {"/BF", "U\rB"}, {"/RF", "U\rR"}, {"/A", ""},   {"/SM", nullptr},
+    {"/AR", "\r"},   {"/OE", "\rO"},  {"/IV", "\rI"},   {"/MF", "\rM"}, {"/AP", "\rA"},
+    {"/PO", "\rP"},  {"/PR", "\rPP"}, {"/JC", "\rJ"},   {"/GL", "\rG"}, {"/BB", "\rB"},
+    {"/FA", "\rF"},  {"/DR", "\rX"},  {"/XT", "\rX"},   {"/SS", "\rS"}, {"/BF", "U\rB"},
+    {"/RF", "U\rR"}, {"/A", ""},      {"/SM", nullptr},
 };
 
 bool Passes(int foreground, int background) {

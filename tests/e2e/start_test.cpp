@@ -476,7 +476,7 @@ TEST_F(Start, ACompanySwitchThenTheReceivablesKeys) {
   EXPECT_EQ(Field(env, block::kCompanyCode), "ACME  ");
   EXPECT_EQ(Field(env, block::kCompanyName), "Acme Supplies       ");
   EXPECT_EQ(Field(env, block::kDriveLetters).substr(2), std::string(26, 'C'));
-  EXPECT_EQ(PlayedKeys(r), std::vector<std::string>{"0D"});
+  EXPECT_EQ(PlayedKeys(r), (std::vector<std::string>{"0D", "0D"}));
   // An existing company given by the switch does not become the next start's.
   EXPECT_EQ(kst.ReadFile("USER1/UTMC"), "");
   std::optional<frame::FrameCommon> c = Common();
@@ -497,20 +497,20 @@ TEST_F(Start, ApplicationSwitchesPlayTheirKeys) {
     std::vector<std::string> keys;  // what reaches the menu after the date
   };
   const Case cases[] = {
-      {"/AR", {"0D"}},
-      {"/OE", {"4F", "0D"}},
-      {"/IV", {"49", "0D"}},
-      {"/MF", {"4D", "0D"}},
-      {"/AP", {"41", "0D"}},
-      {"/PO", {"50", "0D"}},
-      {"/PR", {"50", "50", "0D"}},
-      {"/JC", {"4A", "0D"}},
-      {"/GL", {"47", "0D"}},
-      {"/BB", {"42", "0D"}},
-      {"/FA", {"46", "0D"}},
-      {"/DR", {"58", "0D"}},
-      {"/XT", {"58", "0D"}},
-      {"/SS", {"53", "0D"}},
+      {"/AR", {"0D", "0D"}},
+      {"/OE", {"0D", "4F", "0D"}},
+      {"/IV", {"0D", "49", "0D"}},
+      {"/MF", {"0D", "4D", "0D"}},
+      {"/AP", {"0D", "41", "0D"}},
+      {"/PO", {"0D", "50", "0D"}},
+      {"/PR", {"0D", "50", "50", "0D"}},
+      {"/JC", {"0D", "4A", "0D"}},
+      {"/GL", {"0D", "47", "0D"}},
+      {"/BB", {"0D", "42", "0D"}},
+      {"/FA", {"0D", "46", "0D"}},
+      {"/DR", {"0D", "58", "0D"}},
+      {"/XT", {"0D", "58", "0D"}},
+      {"/SS", {"0D", "53", "0D"}},
       {"/BF", {"55", "0D", "42", "0D"}},
       {"/RF", {"55", "0D", "52", "0D"}},
       {"/A /F:7", {"0D"}},
