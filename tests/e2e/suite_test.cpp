@@ -147,6 +147,32 @@ std::string Keys(const std::string& key, int times) {
   return keys;
 }
 
+// --- the application switches ---------------------------------------------------
+
+TEST_F(Suite, AnApplicationSwitchStartsItsApplicationFromTheMenu) {
+  struct Case {
+    const char* line;
+    std::string keys;  // what the operator types once the switch's keys have played
+    const char* program;
+  };
+  const Case cases[] = {
+      {"KUSTART /AR", "", "ARMENU"},
+      {"KUSTART /GL", "LEDGER<Enter>", "GLMENU"},  // the password of the demo's ledger
+  };
+  for (const Case& c : cases) {
+    // The script waits until the keys have played: a key typed meanwhile
+    // would ask whether to abort them.
+    RunResult r =
+        Run("<Wait:50>" + c.keys + "<Dump:started>x<Dump:back><Esc><Esc><Esc><Esc>", c.line);
+    ASSERT_EQ(r.exitCode, 0) << c.line << r.output;
+    const Screen& s = r["started"];
+    const std::string command =
+        std::string(c.program) + " C:\\KST C:\\KST\\USER1 C:\\KST\\DEMO C: C: \\KST\\DEMO";
+    EXPECT_EQ(s.Text(5, 20, static_cast<int>(command.size())), command) << c.line << s.Show();
+    EXPECT_EQ(r["back"].Text(12, 26, 31), " " + Centred("APPLICATIONS") + " ") << r["back"].Show();
+  }
+}
+
 // --- security -----------------------------------------------------------------
 
 TEST_F(Suite, TheLevelsSavedByTheSecurityProgramAreWhatTheMenuHonours) {
