@@ -42,6 +42,13 @@ std::string CompanyLine(const Screen& s, const std::string& line) {
   return s.Text(25, (80 - static_cast<int>(line.size())) / 2 + 1, static_cast<int>(line.size()));
 }
 
+// The row of the menu's selection bar (at the first group's columns), 0 when none.
+int BarRow(const Screen& s) {
+  for (int row = 9; row <= 23; ++row)
+    if (s.Text(row, 26, 1) == "\x10" && s.Text(row, 56, 1) == "\x11") return row;
+  return 0;
+}
+
 class Suite : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(kst.InstallDemo()) << "cmake --install failed"; }
@@ -147,6 +154,23 @@ std::string Keys(const std::string& key, int times) {
   return keys;
 }
 
+// --- the help keys ----------------------------------------------------------------
+
+TEST_F(Suite, TheHelpKeyShowsTheHelpOverTheMenuAndTheMenuComesBack) {
+  // Tab: the viewer on the suite's help text, started by the hot key while
+  // the menu waits; Esc ends it and the menu goes on where it was.
+  RunResult r =
+      Run("<Enter><Down><Dump:menu><Tab><Dump:help><Esc><Dump:back><Down><Dump:down>"
+          "<Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.Count("command C:\\KST\\HELP\\UTHELP"), 1) << r.output;
+  EXPECT_NE(r["help"].Row(2).find("VIEWING FILE C:\\KST\\HELP\\UTHELP"), std::string::npos)
+      << r["help"].Show();
+  EXPECT_TRUE(r["back"].Cells() == r["menu"].Cells()) << r["back"].Show();
+  EXPECT_EQ(BarRow(r["down"]), kTop + 2) << r["down"].Show();
+  EXPECT_EQ(r["down"].Text(kTop + 1, 26, 31), " " + Centred("System File Maintenance") + " ");
+}
+
 // --- the application switches ---------------------------------------------------
 
 TEST_F(Suite, AnApplicationSwitchStartsItsApplicationFromTheMenu) {
@@ -219,13 +243,6 @@ std::string MacroFile(const std::string& description, const std::string& keys) {
   file += keys;
   file.resize(rtm::macrofile::kRecordLength, ' ');
   return file;
-}
-
-// The row of the menu's selection bar in group 1, 0 when none.
-int BarRow(const Screen& s) {
-  for (int row = 9; row <= 23; ++row)
-    if (s.Text(row, 26, 1) == "\x10" && s.Text(row, 56, 1) == "\x11") return row;
-  return 0;
 }
 
 TEST_F(Suite, AStartUpMacroIsPlayedByThePlayerIntoTheMenuAndTheDate) {
