@@ -231,6 +231,32 @@ TEST_F(Suite, TheLevelsSavedByTheSecurityProgramAreWhatTheMenuHonours) {
   EXPECT_EQ(Stand(r, "note"), std::vector<std::string>{"R context 301"});
 }
 
+TEST_F(Suite, TheSecurityPasswordSetThroughTheMenuGuardsTheLevels) {
+  FirstUse();
+  Configure([](records::ConfigurationRecord& c) { c.securityMode = "S"; });
+  // Set Security Password (item 4): no password yet, so any old one is
+  // taken; then Security Levels, Utilities refuses the old and takes the new.
+  RunResult r =
+      Run("<Enter><Down><Down><Down><Enter><Dump:old>ANY<Enter>BOSS<Enter>BOSS<Enter><Dump:set>"
+          "<Up><Enter><Enter>ANY<Enter><Dump:refused>BOSS<Enter><Dump:editor><Esc><Esc><Esc><Esc>"
+          "<Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r["old"].Text(10, 25, 20), "Enter OLD Password: ") << r["old"].Show();
+  EXPECT_EQ(BarRow(r["set"]), kTopSecure + 3) << r["set"].Show();
+  EXPECT_EQ(r["refused"].Text(14, 27, 15), "Enter Password:") << r["refused"].Show();
+  EXPECT_EQ(r.Count("tone"), 1);
+  EXPECT_NE(r["editor"].Row(2).find("Set USER1's security for: KESTRANE UTILITIES"),
+            std::string::npos)
+      << r["editor"].Show();
+  std::unique_ptr<recman::File> file;
+  ASSERT_EQ(recman::File::Open((User() / "UTSEC").string(), 0, "BOSS", file), 0);
+  EXPECT_FALSE(file->ReadOnly());
+  // Any other name opens it for reading at most.
+  file.reset();
+  EXPECT_TRUE(recman::File::Open((User() / "UTSEC").string(), 0, "ANY", file) != 0 ||
+              file->ReadOnly());
+}
+
 // --- macros -------------------------------------------------------------------
 
 // A macro file as the recorder writes it.
