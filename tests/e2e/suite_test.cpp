@@ -85,6 +85,12 @@ class Suite : public ::testing::Test {
     ASSERT_EQ(file->Request(recman::op::kUpdate, key, 0, data), 0);
   }
 
+  // The security levels in force: the user's configuration record says "S".
+  void SecurityOn() {
+    FirstUse();
+    Configure([](records::ConfigurationRecord& c) { c.securityMode = "S"; });
+  }
+
   // Every record of the user's UTSEC. that is not "AW": its name of 8, number, levels.
   std::vector<std::string> Restrictions() const {
     std::unique_ptr<recman::File> file;
@@ -201,8 +207,7 @@ TEST_F(Suite, AnApplicationSwitchStartsItsApplicationFromTheMenu) {
 
 TEST_F(Suite, TheLevelsSavedByTheSecurityProgramAreWhatTheMenuHonours) {
   StandIn("KUFILES.EXE");
-  FirstUse();
-  Configure([](records::ConfigurationRecord& c) { c.securityMode = "S"; });
+  SecurityOn();
   // Security Levels, Utilities: KUGUARD on the utilities' menu. The file has
   // no security password yet, so any is taken. Change Company (item 7) is
   // refused, Printer File (the first of System File Maintenance) read only.
@@ -232,8 +237,7 @@ TEST_F(Suite, TheLevelsSavedByTheSecurityProgramAreWhatTheMenuHonours) {
 }
 
 TEST_F(Suite, TheSecurityPasswordSetThroughTheMenuGuardsTheLevels) {
-  FirstUse();
-  Configure([](records::ConfigurationRecord& c) { c.securityMode = "S"; });
+  SecurityOn();
   // Set Security Password (item 4): no password yet, so any old one is
   // taken; then Security Levels, Utilities refuses the old and takes the new.
   RunResult r =
