@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/block_layout.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "runtime/rtm.h"
@@ -323,6 +322,13 @@ TEST_F(Suite, KeysRecordedThroughTheMenuAreReplayedByThePlayer) {
   const Screen& s = played["played"];
   EXPECT_EQ(s.Text(13, 26, 31), "\x10" + Centred("Printer File") + "\x11") << s.Show();
   EXPECT_EQ(kst.ReadFile("USER1/WEEK.UTM"), MacroFile("Weekly", keys));
+}
+
+TEST_F(Suite, LeavingTheSuiteSavesARecordingInProgress) {
+  // Recording from the menu, out to the date, the exit screen and away.
+  RunResult r = Run("<Enter><Alt-R><Enter>Leaving<Enter><Enter>LEAVE<F1>ab<Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(kst.ReadFile("USER1/LEAVE.UTM"), MacroFile("Leaving", "ab\x1B\x1B\x1B"));
 }
 
 // --- colours ------------------------------------------------------------------
