@@ -21,6 +21,8 @@ namespace recman = plat::recman;
 
 const std::string kCompanyLine =
     " \xC4\xC4\xC4\xC4\xC4 PROCESSING COMPANY: DEMO - Demonstration Inc. \xC4\xC4\xC4\xC4\xC4 ";
+const std::string kAcmeLine =
+    " \xC4\xC4\xC4\xC4\xC4 PROCESSING COMPANY: ACME - Acme Manufacturing \xC4\xC4\xC4\xC4\xC4 ";
 
 // The demo's colours: normal 7 on 0, high 15, flash 23.
 constexpr uint8_t kReverse = 0x70, kHigh = 0x0F, kFlash = 0x87;
@@ -382,14 +384,20 @@ TEST_F(Suite, TheCompanyChangesToAcmeAndBack) {
   EXPECT_EQ(list1.Text(12, 28, 26), "SELECT COMPANY TO PROCESS:") << list1.Show();
   EXPECT_EQ(list1.Text(14, 28, 25), "ACME - Acme Manufacturing");
   EXPECT_EQ(list1.Text(22, 20, 42), "Current company: DEMO - Demonstration Inc.");
-  const std::string acmeLine =
-      " \xC4\xC4\xC4\xC4\xC4 PROCESSING COMPANY: ACME - Acme Manufacturing \xC4\xC4\xC4\xC4\xC4 ";
-  EXPECT_EQ(CompanyLine(r["acme"], acmeLine), acmeLine) << r["acme"].Show();
+  EXPECT_EQ(CompanyLine(r["acme"], kAcmeLine), kAcmeLine) << r["acme"].Show();
   const Screen& list2 = r["list2"];
   EXPECT_EQ(list2.Text(14, 28, 25), "DEMO - Demonstration Inc.") << list2.Show();
   EXPECT_EQ(list2.Text(22, 20, 42), "Current company: ACME - Acme Manufacturing");
   EXPECT_EQ(CompanyLine(r["demo"], kCompanyLine), kCompanyLine) << r["demo"].Show();
   // What the next start of the suite takes.
+  EXPECT_EQ(kst.ReadFile("USER1/UTMC").substr(0, 26), "DEMO  Demonstration Inc.  ");
+}
+
+TEST_F(Suite, TheCompanySwitchStartsTheMenuOnThatCompany) {
+  RunResult r = Run("<Enter><Dump:menu><Esc><Esc><Esc>", "KUSTART /C:ACME");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(CompanyLine(r["menu"], kAcmeLine), kAcmeLine) << r["menu"].Show();
+  // A company given by the switch is not the next start's.
   EXPECT_EQ(kst.ReadFile("USER1/UTMC").substr(0, 26), "DEMO  Demonstration Inc.  ");
 }
 
