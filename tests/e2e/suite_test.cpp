@@ -50,6 +50,13 @@ int BarRow(const Screen& s) {
   return 0;
 }
 
+// The colours of the menu at cells of each kind: a blank of the screen
+// (normal), an item (reverse), the bar's text (high on the normal
+// background), its mark (flash) and the company line (reverse).
+std::vector<int> MenuColours(const Screen& s) {
+  return {s.Attr(5, 1), s.Attr(kTop + 1, 35), s.Attr(kTop, 35), s.Attr(kTop, 26), s.Attr(25, 12)};
+}
+
 class Suite : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(kst.InstallDemo()) << "cmake --install failed"; }
@@ -326,6 +333,21 @@ TEST_F(Suite, KeysRecordedThroughTheMenuAreReplayedByThePlayer) {
   EXPECT_EQ(kst.ReadFile("USER1/WEEK.UTM"), MacroFile("Weekly", keys));
 }
 
+TEST_F(Suite, AColourChoiceRecordedInTheColourProgramIsReplayedThere) {
+  // Recorded: Alt-C, Left (normal foreground 6), F1. Out to the date and in
+  // again, in the configuration's colours; Alt-P plays it back.
+  RunResult r =
+      Run("<Enter><Alt-R><Enter>Colours<Enter><Enter>COLOUR<F1><Alt-C><Left><F1><Dump:recorded>"
+          "<Ctrl-Q><Esc><Enter><Dump:again><Alt-P><Enter><Wait:50><Dump:played><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(kst.ReadFile("USER1/COLOUR.UTM"),
+            MacroFile("Colours", std::string("\0\x2E\0\x4B\0\x3B", 6)));
+  const std::vector<int> chosen = {0x06, 0x60, 0x0F, 0x87, 0x60};
+  EXPECT_EQ(MenuColours(r["recorded"]), chosen) << r["recorded"].Show();
+  EXPECT_EQ(MenuColours(r["again"]), (std::vector<int>{0x07, 0x70, 0x0F, 0x87, 0x70}));
+  EXPECT_EQ(MenuColours(r["played"]), chosen) << r["played"].Show();
+}
+
 TEST_F(Suite, LeavingTheSuiteSavesARecordingInProgress) {
   // Recording from the menu, out to the date, the exit screen and away.
   RunResult r = Run("<Enter><Alt-R><Enter>Leaving<Enter><Enter>LEAVE<F1>ab<Esc><Esc><Esc>");
@@ -334,13 +356,6 @@ TEST_F(Suite, LeavingTheSuiteSavesARecordingInProgress) {
 }
 
 // --- colours ------------------------------------------------------------------
-
-// The colours of the menu at cells of each kind: a blank of the screen
-// (normal), an item (reverse), the bar's text (high on the normal
-// background), its mark (flash) and the company line (reverse).
-std::vector<int> MenuColours(const Screen& s) {
-  return {s.Attr(5, 1), s.Attr(kTop + 1, 35), s.Attr(kTop, 35), s.Attr(kTop, 26), s.Attr(25, 12)};
-}
 
 TEST_F(Suite, ColoursChosenWithF1DrawTheMenuUntilTheNextStart) {
   // Alt-C: normal 7 on 0 becomes 6 on 1 and F1 keeps it; a second choice left
