@@ -12,6 +12,8 @@
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "platform/recman/recman.h"
+#include "platform/session.h"
+#include "platform/video.h"
 
 namespace plat::services {
 namespace {
@@ -222,8 +224,20 @@ bool RunLauncherCommand(uint16_t offset, const std::string& commandLine) {
   std::string line = commandLine.substr(0, commandLine.find('\0'));
   if (line.find_first_not_of(' ') == std::string::npos) return true;
   term::LogEvent("command " + line);
+  // The command pops up over its caller, which goes on reading keys: the
+  // caller's screen and cursor come back when it ends.
+  const uint8_t mode = Byte(bios::kVideoMode);
+  const uint8_t* page = Memory() + term::VideoAddress();
+  const std::string screen(reinterpret_cast<const char*>(page), kScreenBytes);
+  int row = 0, column = 0;
+  term::GetCursorPosition(row, column);
+  const uint8_t start = Byte(bios::kCursorStartLine), end = Byte(bios::kCursorEndLine);
   std::string error;
   if (RunCommand(line, error) < 0 || !error.empty()) term::LogEvent("command failed: " + error);
+  Byte(bios::kVideoMode) = mode;
+  std::memcpy(Memory() + term::VideoAddress(), screen.data(), kScreenBytes);
+  term::SetCursorPosition(row, column);
+  term::SetCursorShape(start, end);
   return true;
 }
 

@@ -159,7 +159,14 @@ void StartShell(Shell& s) {
 
 void ShellSetup(Shell& s) {
   s.frame.AttachEnvironment();
-  if (env::Byte(block::kShellSetup) == 1) return;
+  if (env::Byte(block::kShellSetup) == 1) {
+    // Back from a program started in the shell's place: the company the set-up
+    // applied before is the block's, and its name is needed for the company
+    // change and the backup titles.
+    Text code;
+    Rt().GetCompany(code, s.companyName);
+    return;
+  }
   LoadCurrentCompany(s);
   MakeWorkDirectories(s);
   RegisterHelpKeys(s);

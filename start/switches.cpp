@@ -24,7 +24,8 @@ struct AppSwitch {
   const char* name;
   const char* keys;  // "\r" for Enter
 };
-// In the order they are looked for: "/A" only acts without "/AR" and "/AP".
+// In the order they are looked for: "/A" only acts without "/AR" and "/AP". An
+// application's keys open the menu's first item, the applications, and pick it.
 constexpr AppSwitch kApplicationSwitches[] = {
     {"/AR", "\r"},   {"/OE", "\rO"},  {"/IV", "\rI"},   {"/MF", "\rM"}, {"/AP", "\rA"},
     {"/PO", "\rP"},  {"/PR", "\rPP"}, {"/JC", "\rJ"},   {"/GL", "\rG"}, {"/BB", "\rB"},

@@ -1,11 +1,8 @@
 // The demo installation as the build's install component makes it: its menu
 // read back as the shell reads it, its templates through the record manager,
 // the stand-ins run by the launcher, and no host tool in its root.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -396,8 +393,7 @@ TEST_F(Demo, NoHostToolLandsInTheRoot) {
 
 TEST(DemoStandIns, RunByTheLauncherTheyShowHowTheyWereStarted) {
   Installation kst;
-  fs::remove_all(kst.Root());  // the built programs, linked in; the demo instead
-  ASSERT_TRUE(InstallDemo(kst.DriveC().parent_path())) << "cmake --install failed";
+  ASSERT_TRUE(kst.InstallDemo());  // the built programs, linked in; the demo instead
   kst.Set("env.XTRPATH", "C:\\KST\\DEMO");
   struct Case {
     std::vector<std::string> command;
@@ -426,8 +422,7 @@ TEST(DemoStandIns, RunByTheLauncherTheyShowHowTheyWereStarted) {
 
 TEST(DemoStandIns, TheHelpCommandsShowTheirTextsInTheViewer) {
   Installation kst;
-  fs::remove_all(kst.Root());
-  ASSERT_TRUE(InstallDemo(kst.DriveC().parent_path())) << "cmake --install failed";
+  ASSERT_TRUE(kst.InstallDemo());
   RunResult r = kst.Run("<Dump:help><Esc>", {"C:\\KST\\HELP\\UTNOTES"});
   EXPECT_NE(r["help"].Row(2).find("C:\\KST\\HELP\\UTNOTES"), std::string::npos)
       << r["help"].Show() << r.output;

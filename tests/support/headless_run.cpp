@@ -155,6 +155,31 @@ fs::path NewRunDirectory(const fs::path& parent, int number, const std::string& 
 
 }  // namespace
 
+bool InstallDemo(const fs::path& prefix) {
+  std::vector<std::string> args = {
+      KST_CMAKE_COMMAND, "--install", BinDirectory().parent_path().string(),
+      "--component",     "demo",      "--prefix",
+      prefix.string()};
+  pid_t child = fork();
+  if (child == 0) {
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool Installation::InstallDemo() {
+  fs::remove_all(Root());
+  return kst::test::InstallDemo(DriveC().parent_path());
+}
+
 RunResult Installation::Run(const std::string& keys, const std::vector<std::string>& arguments) {
   fs::path run = NewRunDirectory(dir_, ++runs_, keys);
   {
@@ -179,30 +204,6 @@ RunResult RunAlone(const std::string& program, const std::vector<std::string>& a
   std::vector<std::string> args = {(BinDirectory() / program).string()};
   args.insert(args.end(), arguments.begin(), arguments.end());
   return Execute(args, run, workDirectory, true, memory);
-}
-
-bool InstallDemo(const fs::path& prefix) {
-#ifdef KST_CMAKE_COMMAND
-  const char* cmake = KST_CMAKE_COMMAND;
-#else
-  const char* cmake = "cmake";
-#endif
-  std::vector<std::string> args = {
-      cmake,      "--install",    BinDirectory().parent_path().string(), "--component", "demo",
-      "--prefix", prefix.string()};
-  pid_t child = fork();
-  if (child == 0) {
-    int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, 1);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = -1;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace kst::test

@@ -37,6 +37,9 @@ class Installation {
   void Set(const std::string& name, const std::string& value);
   void WriteFile(const std::string& relativeToRoot, const std::string& content) const;
   std::string ReadFile(const std::string& relativeToRoot) const;
+  // Replaces the linked programs by the demo installation that the build's
+  // install component makes; false when the installation failed.
+  bool InstallDemo();
   // Runs KST with the key script (notation of the keyboard layer); extra
   // arguments go to the launcher's command line.
   RunResult Run(const std::string& keys, const std::vector<std::string>& arguments = {});
@@ -47,11 +50,6 @@ class Installation {
   int runs_ = 0;
 };
 
-// Installs the component "demo" of the build that made the tests under prefix
-// (the installation's drive C: is prefix/c), running cmake directly; false when
-// it fails.
-bool InstallDemo(const std::filesystem::path& prefix);
-
 // Runs a built program on its own, without a session, headless: the key script
 // and the screen and event files live in a fresh directory under workDirectory,
 // which is also the program's working directory. With a memory file the
@@ -59,6 +57,10 @@ bool InstallDemo(const std::filesystem::path& prefix);
 RunResult RunAlone(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& keys, const std::filesystem::path& workDirectory,
                    const std::filesystem::path& memory = {});
+
+// Installs the build's component "demo" under prefix (its drive C: is
+// prefix/c), running cmake directly; false when that failed.
+bool InstallDemo(const std::filesystem::path& prefix);
 
 // The blank-separated words of a line, as a program's arguments.
 std::vector<std::string> SplitWords(const std::string& line);

@@ -3,9 +3,10 @@
 // the block ("ktstand block 0B=G 0C=I 50=.. 51=.. 52=.. 53=.. 54=.."), the
 // current directory ("ktstand cwd DIR"), the query tool's variables
 // ("ktstand env NAME=VALUE") and, when common settings came along a chain,
-// "ktstand note LEVEL context N". It then waits for a key. Started in place of the menu, it goes
-// back to KUSHELL in its place with the settings it was given; started by the launcher, it ends and
-// the launcher goes on with the return program.
+// "ktstand note LEVEL context N", the company of the block ("ktstand company CODE NAME|DRIVES",
+// the fields as they are). It then waits for a key and logs it ("ktstand key HEX"). Started
+// in place of the menu, it goes back to KUSHELL in its place with the settings it was given;
+// started by the launcher, it ends and the launcher goes on with the return program.
 #include <string>
 
 #include "frame/frame.h"
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
       " 50=" + byte(block::kApplicationNumber) + " 51=" + byte(block::kLaunchParameter) +
       " 52=" + byte(block::kItemFlags) + " 53=" + byte(block::kItemFlags, 1) +
       " 54=" + byte(block::kShellSetup));
+  auto fixed = [](const block::Field& field) {
+    return Call(Rt().EnvPeekFixed, field.offset, field.width);
+  };
+  Log("company " + fixed(block::kCompanyCode) + fixed(block::kCompanyName) + "|" +
+      fixed(block::kDriveLetters));
   Log("cwd " + std::string(1, plat::dos::CurrentDrive()) + ":" + plat::dos::CurrentDirectory());
   for (const std::string& variable : plat::MasterEnvironment())
     if (variable.rfind("XTR", 0) == 0) Log("env " + variable);
@@ -55,6 +61,9 @@ int main(int argc, char** argv) {
         std::to_string(static_cast<int>(common->contextNumber)));
   rtm::Text key;
   Rt().GetKey(key);
+  std::string hex;
+  for (unsigned char c : key) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+  Log("key " + hex);
   if (common) {
     std::string error;
     plat::ChainTo(frame::kMenuProgram, carried, error);
