@@ -361,6 +361,67 @@ TEST_F(Files, ReadOnlyAccessRefusesASave) {
   EXPECT_EQ(RecordFile(File("UTPASS")).Get("ONEREC").substr(6, 8), "NOLOCK  ");
 }
 
+// The zoom key on the key fields, with the demo's zoom definitions.
+class FilesWithZoom : public Files {
+ protected:
+  void SetUp() override {
+    Files::SetUp();
+    fs::copy_file(BinDirectory().parent_path() / "resource" / "UTZOOM.ZDF",
+                  kst.Root() / "RESOURCE" / "UTZOOM.ZDF");
+  }
+  // Normal 7 on 1, reverse 1 on 7, high 15 on 1.
+  static constexpr int kNormal = 0x17, kReverse = 0x71, kHigh = 0x1F;
+  RunResult Run(int function, const std::string& keys) {
+    return Files::Run(function, keys, "COLOURS=7,1,0,15,23,23,1");
+  }
+};
+
+TEST_F(FilesWithZoom, ThePrinterKeyPicksAPrinterAndTheEntryGoesOn) {
+  RunResult r = Run(1,
+                    "7<Alt-Z><Esc><Dump:cancel><Alt-Z><Dump:zoom><Down><Enter><Dump:picked>"
+                    "<F1><Dump:read><Esc>");
+  const Screen& cancel = r["cancel"];
+  EXPECT_EQ(cancel.Text(7, 39, 2), "7 ") << cancel.Show();
+  EXPECT_EQ(cancel.Attr(7, 39), kReverse);
+  EXPECT_EQ(cancel.Attr(7, 24), kHigh);
+  const Screen& zoom = r["zoom"];
+  EXPECT_EQ(zoom.Text(5, 15, 11), "\xC9 Printers ") << zoom.Show();
+  EXPECT_EQ(zoom.Text(8, 16, 23),
+            "\x10"
+            "01 \xB3 Dot matrix, local")
+      << zoom.Show();
+  EXPECT_EQ(zoom.Text(9, 17, 22), "02 \xB3 Laser, accounting");
+  const Screen& picked = r["picked"];
+  EXPECT_EQ(picked.Text(7, 39, 2), "02") << picked.Show();
+  EXPECT_EQ(picked.Attr(7, 39), kNormal);
+  EXPECT_EQ(picked.Attr(7, 24), kReverse);
+  // As after Enter: the description is the current field.
+  EXPECT_EQ(picked.Attr(8, 24), kHigh);
+  EXPECT_EQ(picked.Attr(8, 39), kReverse);
+  EXPECT_EQ(picked.Text(5, 15, 11), Repeat(' ', 11));
+  EXPECT_EQ(r["read"].Text(8, 39, 17), "Laser, accounting") << r["read"].Show();
+}
+
+TEST_F(FilesWithZoom, TheCompanyKeyFillsTheCodeAndTheName) {
+  // The typed D starts the look-up at DEMO.
+  RunResult r = Run(2, "D<Alt-Z><Dump:zoom><Enter><Dump:picked><Esc>");
+  const Screen& zoom = r["zoom"];
+  EXPECT_EQ(zoom.Text(6, 20, 12), "\xC9 Companies ") << zoom.Show();
+  EXPECT_EQ(zoom.Text(10, 21, 28),
+            "\x10"
+            "DEMO   \xB3 Demonstration Inc.")
+      << zoom.Show();
+  const Screen& picked = r["picked"];
+  EXPECT_EQ(picked.Text(8, 43, 6), "DEMO  ") << picked.Show();
+  EXPECT_EQ(picked.Text(9, 43, 20), "Demonstration Inc.  ");
+  EXPECT_EQ(picked.Attr(8, 43), kNormal);
+  EXPECT_EQ(picked.Attr(9, 43), kNormal);
+  EXPECT_EQ(picked.Attr(9, 29), kReverse);
+  // The field after the last one filled: the receivables' data drive.
+  EXPECT_EQ(picked.Attr(15, 6), kHigh);
+  EXPECT_EQ(picked.Attr(15, 29), kReverse);
+}
+
 TEST_F(Files, TheZoomKeyOnAFieldWithoutALookUpLeavesItAsItWas) {
   RunResult r = Run(2, "DEMO<Alt-Z><Dump:zoom><F1><Esc>");
   EXPECT_EQ(r["zoom"].Text(8, 43, 6), "DEMO  ") << r["zoom"].Show();
