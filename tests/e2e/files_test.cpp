@@ -227,14 +227,17 @@ TEST_F(Files, TypedCharactersArePlainTextOnly) {
 
 TEST_F(Files, ReadOnlyAccessRefusesEveryWrite) {
   RunResult r = Run(1,
-                    "<F2>7<Alt-A><F1><Dump:denied><Enter><Alt-I>1<F1><Alt-C><F1><Enter><Alt-D><F1>"
-                    "<Enter><Esc>",
+                    "<F2>7<Alt-A><F1><Dump:denied><Enter><Alt-I>1<F1><Enter>Changed<Alt-C><F1>"
+                    "<Dump:change><Enter><Alt-D><F1><Dump:delete><Enter><Esc>",
                     "NOTE 0 R");
   EXPECT_NE(r["denied"].Row(25).find("Access Denied  -  Press <Enter> to continue"),
             std::string::npos)
       << r["denied"].Show();
+  for (const char* dump : {"change", "delete"})
+    EXPECT_NE(r[dump].Row(25).find("Access Denied"), std::string::npos) << r[dump].Show();
   EXPECT_EQ(RecordFile(File("UTPRNTR")).Count(), 2);
   EXPECT_EQ(RecordFile(File("UTPRNTR")).Get("07"), "");
+  EXPECT_EQ(RecordFile(File("UTPRNTR")).Get("01").substr(2, 10), "Dot matrix");
 }
 
 // --- companies -------------------------------------------------------------------
@@ -420,6 +423,20 @@ TEST_F(FilesWithZoom, TheCompanyKeyFillsTheCodeAndTheName) {
   // The field after the last one filled: the receivables' data drive.
   EXPECT_EQ(picked.Attr(15, 6), kHigh);
   EXPECT_EQ(picked.Attr(15, 29), kReverse);
+}
+
+TEST_F(FilesWithZoom, AFieldWithoutALookUpGivesTheNoticeAndStaysAsTyped) {
+  RunResult r = Run(2, "DEMO<Enter>Name<Alt-Z><Dump:notice><Enter><Dump:after><Esc>");
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row)
+    shown = shown || r["notice"].Row(row).find("Zoom not defined for \"KUFILES 002000003\".") !=
+                         std::string::npos;
+  EXPECT_TRUE(shown) << r["notice"].Show();
+  const Screen& after = r["after"];
+  EXPECT_EQ(after.Text(8, 43, 6), "DEMO  ") << after.Show();
+  EXPECT_EQ(after.Text(9, 43, 20), "Name" + std::string(16, ' '));
+  EXPECT_EQ(after.Attr(9, 43), kReverse);
+  EXPECT_EQ(after.Attr(9, 29), kHigh);
 }
 
 TEST_F(Files, TheZoomKeyOnAFieldWithoutALookUpLeavesItAsItWas) {
