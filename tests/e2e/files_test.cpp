@@ -261,6 +261,19 @@ TEST_F(Files, AnotherCompanyWhoseCodeBeginsWithTheCurrentOneLeavesTheBlock) {
   EXPECT_EQ(kst.ReadFile("USER1/UTMC").substr(0, 26), "DEMO  Demonstration Inc.  ");
 }
 
+TEST_F(Files, CompaniesStepThroughTheKeyAndADeleteReachesTheFile) {
+  RunResult r = Run(2,
+                    "ACME<F1><Alt-N><F1><Dump:next><F1><Dump:end><Enter><Alt-F><F1><Dump:first>"
+                    "<Alt-D><F1><Esc>");
+  EXPECT_EQ(r["next"].Text(8, 43, 6), "DEMO  ") << r["next"].Show();
+  EXPECT_EQ(r["next"].Text(9, 43, 18), "Demonstration Inc.");
+  EXPECT_EQ(r["end"].Text(25, 1, 29), "   End of Key - #COMPANY KEY ") << r["end"].Show();
+  EXPECT_EQ(r["first"].Text(8, 43, 6), "ACME  ") << r["first"].Show();
+  RecordFile file(File("UTMCFILE"));
+  EXPECT_EQ(file.Get("ACME"), "");
+  EXPECT_EQ(file.Count(), 1);
+}
+
 TEST_F(Files, DeleteTakesOnlyTheRecordOnTheScreen) {
   // ACME is read, then the screen is cleared and DEMO2 typed: no such record.
   RunResult r = Run(2, "ACME<F1><F2>DEMO2<Alt-D><F1><Dump:refused><Enter><Esc>");
