@@ -161,6 +161,64 @@ TEST_F(Files, PrintersInquireByAZeroFilledKeyAndStepThroughTheKey) {
   EXPECT_NE(r.output.find("Environment block"), std::string::npos);
 }
 
+// The editing keys on the printer screen, printer 01 read first.
+TEST_F(Files, TheEditingKeysChangeTheFieldsText) {
+  struct Case {
+    const char* keys;
+    int row, column;
+    const char* shown;
+  } cases[] = {
+      {"<Enter>X", 8, 39, "X                   "},
+      {"<Enter><Ins>XY", 8, 39, "XYDot matrix, local "},
+      {"<Enter><Del>", 8, 39, "ot matrix, local    "},
+      {"<Enter><Bksp>", 8, 39, "Dot matrix, local   "},
+      {"<Enter><Ctrl-Right><Ctrl-Right><Bksp>", 8, 39, "Dt matrix, local    "},
+      {"<Enter><Ctrl-Right><Ctrl-Left><Ctrl-Left>X", 8, 39, "X                   "},
+      {"<Enter><Ctrl-Right>X", 8, 39, "DXt matrix, local   "},
+      {"<Left>7", 7, 39, "7 "},
+      {"<Enter><Up><Up>7", 7, 39, "7 "},
+      {"<End><Enter>5", 22, 35, "5  "},
+      {"<End><Home>7", 7, 39, "7 "},
+      {"<PgDn>X", 12, 22, "X         "},
+      {"<PgUp>5", 18, 15, "5  "},
+      {"<PgDn><PgDn><PgDn><PgDn>7", 7, 39, "7 "},
+      // A character on the field's last place goes on to the next field.
+      {"<Enter><Enter><Enter>123X", 14, 22, "X         "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    RunResult r = Run(1, std::string("1<F1>") + c.keys + "<Dump:s><Esc>");
+    const int length = static_cast<int>(std::string(c.shown).size());
+    EXPECT_EQ(r["s"].Text(c.row, c.column, length), c.shown) << r["s"].Show();
+  }
+}
+
+// The action bar: F9 and F10 step round it, an Alt letter chooses its item, an
+// Alt key of no item the one chosen by an Alt letter last.
+TEST_F(Files, TheActionBarFollowsItsKeys) {
+  constexpr int kHigh = 0x1F;
+  struct Case {
+    const char* keys;
+    int column;  // of the current item's letter
+  } cases[] = {
+      {"", 34},
+      {"<F9>", 26},
+      {"<F10>", 43},
+      {"<F10><F10><F10><F10><F10>", 13},
+      {"<F9><F9><F9><F9>", 62},
+      {"<Alt-U>", 34},
+      {"<Alt-C><F10><Alt-S>", 18},
+      {"<Alt-P>", 62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    RunResult r = Run(1, std::string(c.keys) + "<Dump:s><Esc>", "COLOURS=7,1,0,15,23,23,1");
+    const Screen& s = r["s"];
+    for (int column : {13, 18, 26, 34, 43, 50, 56, 62})
+      EXPECT_EQ(s.Attr(3, column) == kHigh, column == c.column) << column << "\n" << s.Show();
+  }
+}
+
 TEST_F(Files, NoKeyIsGivenByANonKeyFieldOrAfterClearScreen) {
   RunResult r = Run(1,
                     "<Enter>Laser<F1><Dump:field><Enter><F2>1<F1><F2><Alt-N><F1><Dump:next>"
