@@ -219,6 +219,24 @@ TEST_F(Files, TheActionBarFollowsItsKeys) {
   }
 }
 
+// PgDn on the company screen: from the name to the first drive letter, then
+// to the job-cost letter, then back to the key.
+TEST_F(Files, PgDnGoesRoundTheCompanyBoxes) {
+  RunResult r = Run(2, "<Enter><PgDn>X<PgDn>Y<PgDn>Z<Dump:s><Esc>");
+  const Screen& s = r["s"];
+  EXPECT_EQ(s.Text(15, 29, 1), "X") << s.Show();
+  EXPECT_EQ(s.Text(15, 69, 1), "Y");
+  EXPECT_EQ(s.Text(8, 43, 6), "Z     ");
+}
+
+TEST_F(Files, AltLettersOnAOneRecordScreenBeepAndAreIgnored) {
+  RunResult quiet = Run(3, "<Dump:s><Esc>");
+  RunResult r = Run(3, "<Alt-A><Alt-C>1<F1><Dump:s><Esc>");
+  EXPECT_EQ(r.Count("tone"), quiet.Count("tone") + 2);
+  EXPECT_EQ(r["s"].Text(6, 36, 2), "1 ") << r["s"].Show();
+  EXPECT_EQ(RecordFile(File("UTCONFIG")).Get("ONEREC").substr(6, 2), Word(1));
+}
+
 TEST_F(Files, NoKeyIsGivenByANonKeyFieldOrAfterClearScreen) {
   RunResult r = Run(1,
                     "<Enter>Laser<F1><Dump:field><Enter><F2>1<F1><F2><Alt-N><F1><Dump:next>"
