@@ -161,6 +161,82 @@ TEST_F(Files, PrintersInquireByAZeroFilledKeyAndStepThroughTheKey) {
   EXPECT_NE(r.output.find("Environment block"), std::string::npos);
 }
 
+// The editing keys on the printer screen, printer 01 read first.
+TEST_F(Files, TheEditingKeysChangeTheFieldsText) {
+  struct Case {
+    const char* keys;
+    int row, column;
+    const char* shown;
+  } cases[] = {
+      {"<Enter>X", 8, 39, "X                   "},
+      {"<Enter><Ins>XY", 8, 39, "XYDot matrix, local "},
+      {"<Enter><Del>", 8, 39, "ot matrix, local    "},
+      {"<Enter><Bksp>", 8, 39, "Dot matrix, local   "},
+      {"<Enter><Ctrl-Right><Ctrl-Right><Bksp>", 8, 39, "Dt matrix, local    "},
+      {"<Enter><Ctrl-Right><Ctrl-Left><Ctrl-Left>X", 8, 39, "X                   "},
+      {"<Enter><Ctrl-Right>X", 8, 39, "DXt matrix, local   "},
+      {"<Left>7", 7, 39, "7 "},
+      {"<Enter><Up><Up>7", 7, 39, "7 "},
+      {"<End><Enter>5", 22, 35, "5  "},
+      {"<End><Home>7", 7, 39, "7 "},
+      {"<PgDn>X", 12, 22, "X         "},
+      {"<PgUp>5", 18, 15, "5  "},
+      {"<PgDn><PgDn><PgDn><PgDn>7", 7, 39, "7 "},
+      // A character on the field's last place goes on to the next field.
+      {"<Enter><Enter><Enter>123X", 14, 22, "X         "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    RunResult r = Run(1, std::string("1<F1>") + c.keys + "<Dump:s><Esc>");
+    const int length = static_cast<int>(std::string(c.shown).size());
+    EXPECT_EQ(r["s"].Text(c.row, c.column, length), c.shown) << r["s"].Show();
+  }
+}
+
+// The action bar: F9 and F10 step round it, an Alt letter chooses its item, an
+// Alt key of no item the one chosen by an Alt letter last.
+TEST_F(Files, TheActionBarFollowsItsKeys) {
+  constexpr int kHigh = 0x1F;
+  struct Case {
+    const char* keys;
+    int column;  // of the current item's letter
+  } cases[] = {
+      {"", 34},
+      {"<F9>", 26},
+      {"<F10>", 43},
+      {"<F10><F10><F10><F10><F10>", 13},
+      {"<F9><F9><F9><F9>", 62},
+      {"<Alt-U>", 34},
+      {"<Alt-C><F10><Alt-S>", 18},
+      {"<Alt-P>", 62},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    RunResult r = Run(1, std::string(c.keys) + "<Dump:s><Esc>", "COLOURS=7,1,0,15,23,23,1");
+    const Screen& s = r["s"];
+    for (int column : {13, 18, 26, 34, 43, 50, 56, 62})
+      EXPECT_EQ(s.Attr(3, column) == kHigh, column == c.column) << column << "\n" << s.Show();
+  }
+}
+
+// PgDn on the company screen: from the name to the first drive letter, then
+// to the job-cost letter, then back to the key.
+TEST_F(Files, PgDnGoesRoundTheCompanyBoxes) {
+  RunResult r = Run(2, "<Enter><PgDn>X<PgDn>Y<PgDn>Z<Dump:s><Esc>");
+  const Screen& s = r["s"];
+  EXPECT_EQ(s.Text(15, 29, 1), "X") << s.Show();
+  EXPECT_EQ(s.Text(15, 69, 1), "Y");
+  EXPECT_EQ(s.Text(8, 43, 6), "Z     ");
+}
+
+TEST_F(Files, AltLettersOnAOneRecordScreenBeepAndAreIgnored) {
+  RunResult quiet = Run(3, "<Dump:s><Esc>");
+  RunResult r = Run(3, "<Alt-A><Alt-C>1<F1><Dump:s><Esc>");
+  EXPECT_EQ(r.Count("tone"), quiet.Count("tone") + 2);
+  EXPECT_EQ(r["s"].Text(6, 36, 2), "1 ") << r["s"].Show();
+  EXPECT_EQ(RecordFile(File("UTCONFIG")).Get("ONEREC").substr(6, 2), Word(1));
+}
+
 TEST_F(Files, NoKeyIsGivenByANonKeyFieldOrAfterClearScreen) {
   RunResult r = Run(1,
                     "<Enter>Laser<F1><Dump:field><Enter><F2>1<F1><F2><Alt-N><F1><Dump:next>"
@@ -227,14 +303,17 @@ TEST_F(Files, TypedCharactersArePlainTextOnly) {
 
 TEST_F(Files, ReadOnlyAccessRefusesEveryWrite) {
   RunResult r = Run(1,
-                    "<F2>7<Alt-A><F1><Dump:denied><Enter><Alt-I>1<F1><Alt-C><F1><Enter><Alt-D><F1>"
-                    "<Enter><Esc>",
+                    "<F2>7<Alt-A><F1><Dump:denied><Enter><Alt-I>1<F1><Enter>Changed<Alt-C><F1>"
+                    "<Dump:change><Enter><Alt-D><F1><Dump:delete><Enter><Esc>",
                     "NOTE 0 R");
   EXPECT_NE(r["denied"].Row(25).find("Access Denied  -  Press <Enter> to continue"),
             std::string::npos)
       << r["denied"].Show();
+  for (const char* dump : {"change", "delete"})
+    EXPECT_NE(r[dump].Row(25).find("Access Denied"), std::string::npos) << r[dump].Show();
   EXPECT_EQ(RecordFile(File("UTPRNTR")).Count(), 2);
   EXPECT_EQ(RecordFile(File("UTPRNTR")).Get("07"), "");
+  EXPECT_EQ(RecordFile(File("UTPRNTR")).Get("01").substr(2, 10), "Dot matrix");
 }
 
 // --- companies -------------------------------------------------------------------
@@ -256,6 +335,19 @@ TEST_F(Files, AnotherCompanyWhoseCodeBeginsWithTheCurrentOneLeavesTheBlock) {
   EXPECT_EQ(RecordFile(File("UTMCFILE")).Get("DEMO2").substr(6, 10), "Other name") << r.output;
   EXPECT_EQ(r.output.find("Other name"), std::string::npos) << r.output;
   EXPECT_EQ(kst.ReadFile("USER1/UTMC").substr(0, 26), "DEMO  Demonstration Inc.  ");
+}
+
+TEST_F(Files, CompaniesStepThroughTheKeyAndADeleteReachesTheFile) {
+  RunResult r = Run(2,
+                    "ACME<F1><Alt-N><F1><Dump:next><F1><Dump:end><Enter><Alt-F><F1><Dump:first>"
+                    "<Alt-D><F1><Esc>");
+  EXPECT_EQ(r["next"].Text(8, 43, 6), "DEMO  ") << r["next"].Show();
+  EXPECT_EQ(r["next"].Text(9, 43, 18), "Demonstration Inc.");
+  EXPECT_EQ(r["end"].Text(25, 1, 29), "   End of Key - #COMPANY KEY ") << r["end"].Show();
+  EXPECT_EQ(r["first"].Text(8, 43, 6), "ACME  ") << r["first"].Show();
+  RecordFile file(File("UTMCFILE"));
+  EXPECT_EQ(file.Get("ACME"), "");
+  EXPECT_EQ(file.Count(), 1);
 }
 
 TEST_F(Files, DeleteTakesOnlyTheRecordOnTheScreen) {
@@ -359,6 +451,81 @@ TEST_F(Files, ReadOnlyAccessRefusesASave) {
   RunResult r = Run(4, "SECRET<F1><Dump:denied><Enter><Esc>", "NOTE 0 R");
   EXPECT_NE(r["denied"].Row(25).find("Access Denied"), std::string::npos) << r["denied"].Show();
   EXPECT_EQ(RecordFile(File("UTPASS")).Get("ONEREC").substr(6, 8), "NOLOCK  ");
+}
+
+// The zoom key on the key fields, with the demo's zoom definitions.
+class FilesWithZoom : public Files {
+ protected:
+  void SetUp() override {
+    Files::SetUp();
+    fs::copy_file(BinDirectory().parent_path() / "resource" / "UTZOOM.ZDF",
+                  kst.Root() / "RESOURCE" / "UTZOOM.ZDF");
+  }
+  // Normal 7 on 1, reverse 1 on 7, high 15 on 1.
+  static constexpr int kNormal = 0x17, kReverse = 0x71, kHigh = 0x1F;
+  RunResult Run(int function, const std::string& keys) {
+    return Files::Run(function, keys, "COLOURS=7,1,0,15,23,23,1");
+  }
+};
+
+TEST_F(FilesWithZoom, ThePrinterKeyPicksAPrinterAndTheEntryGoesOn) {
+  RunResult r = Run(1,
+                    "7<Alt-Z><Esc><Dump:cancel><Alt-Z><Dump:zoom><Down><Enter><Dump:picked>"
+                    "<F1><Dump:read><Esc>");
+  const Screen& cancel = r["cancel"];
+  EXPECT_EQ(cancel.Text(7, 39, 2), "7 ") << cancel.Show();
+  EXPECT_EQ(cancel.Attr(7, 39), kReverse);
+  EXPECT_EQ(cancel.Attr(7, 24), kHigh);
+  const Screen& zoom = r["zoom"];
+  EXPECT_EQ(zoom.Text(5, 15, 11), "\xC9 Printers ") << zoom.Show();
+  EXPECT_EQ(zoom.Text(8, 16, 23),
+            "\x10"
+            "01 \xB3 Dot matrix, local")
+      << zoom.Show();
+  EXPECT_EQ(zoom.Text(9, 17, 22), "02 \xB3 Laser, accounting");
+  const Screen& picked = r["picked"];
+  EXPECT_EQ(picked.Text(7, 39, 2), "02") << picked.Show();
+  EXPECT_EQ(picked.Attr(7, 39), kNormal);
+  EXPECT_EQ(picked.Attr(7, 24), kReverse);
+  // As after Enter: the description is the current field.
+  EXPECT_EQ(picked.Attr(8, 24), kHigh);
+  EXPECT_EQ(picked.Attr(8, 39), kReverse);
+  EXPECT_EQ(picked.Text(5, 15, 11), Repeat(' ', 11));
+  EXPECT_EQ(r["read"].Text(8, 39, 17), "Laser, accounting") << r["read"].Show();
+}
+
+TEST_F(FilesWithZoom, TheCompanyKeyFillsTheCodeAndTheName) {
+  // The typed D starts the look-up at DEMO.
+  RunResult r = Run(2, "D<Alt-Z><Dump:zoom><Enter><Dump:picked><Esc>");
+  const Screen& zoom = r["zoom"];
+  EXPECT_EQ(zoom.Text(6, 20, 12), "\xC9 Companies ") << zoom.Show();
+  EXPECT_EQ(zoom.Text(10, 21, 28),
+            "\x10"
+            "DEMO   \xB3 Demonstration Inc.")
+      << zoom.Show();
+  const Screen& picked = r["picked"];
+  EXPECT_EQ(picked.Text(8, 43, 6), "DEMO  ") << picked.Show();
+  EXPECT_EQ(picked.Text(9, 43, 20), "Demonstration Inc.  ");
+  EXPECT_EQ(picked.Attr(8, 43), kNormal);
+  EXPECT_EQ(picked.Attr(9, 43), kNormal);
+  EXPECT_EQ(picked.Attr(9, 29), kReverse);
+  // The field after the last one filled: the receivables' data drive.
+  EXPECT_EQ(picked.Attr(15, 6), kHigh);
+  EXPECT_EQ(picked.Attr(15, 29), kReverse);
+}
+
+TEST_F(FilesWithZoom, AFieldWithoutALookUpGivesTheNoticeAndStaysAsTyped) {
+  RunResult r = Run(2, "DEMO<Enter>Name<Alt-Z><Dump:notice><Enter><Dump:after><Esc>");
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row)
+    shown = shown || r["notice"].Row(row).find("Zoom not defined for \"KUFILES 002000003\".") !=
+                         std::string::npos;
+  EXPECT_TRUE(shown) << r["notice"].Show();
+  const Screen& after = r["after"];
+  EXPECT_EQ(after.Text(8, 43, 6), "DEMO  ") << after.Show();
+  EXPECT_EQ(after.Text(9, 43, 20), "Name" + std::string(16, ' '));
+  EXPECT_EQ(after.Attr(9, 43), kReverse);
+  EXPECT_EQ(after.Attr(9, 29), kHigh);
 }
 
 TEST_F(Files, TheZoomKeyOnAFieldWithoutALookUpLeavesItAsItWas) {
