@@ -719,5 +719,32 @@ TEST(DemoData, InitializesAndCopiesTheDemoApplications) {
   EXPECT_EQ(Records(kst.Root() / "XTRIEVE" / "FIELD.DDF").size(), 2u);  // the master's two
 }
 
+// The company DEMO of the demo holds records to recover: its customers, and
+// the ledger's year 95 reached through the year prompt of the list's GLYRXX.
+TEST(DemoData, RecoversTheDemoCompanysFiles) {
+  Installation kst;
+  fs::remove_all(kst.Root());
+  ASSERT_TRUE(InstallDemo(kst.DriveC().parent_path())) << "cmake --install failed";
+  fs::create_symlink(BinDirectory() / "KTFRAME.EXE", kst.Root() / "KTFRAME.EXE");
+  StandInMenu(kst);
+  fs::create_directories(kst.Root() / "USER1");
+  const fs::path customers = kst.Root() / "DEMO" / "ARCUST";
+  const auto before = Records(customers);
+  ASSERT_EQ(before.size(), 3u);
+  RunResult r = kst.Run(
+      "<Enter><Enter><Enter><Enter><Enter><Dump:customers><Esc><Esc>"
+      "<End><Up><Up><Up><Up><Enter><Down><Down><Enter>95<Enter><Enter><Enter><Dump:year>"
+      "<Esc><Esc><Esc>",
+      SplitWords("KTFRAME BUILD LAUNCH=2 COMPANY=DEMO CHAINTO KUBUILD"));
+  ASSERT_EQ(r.exitCode, 0) << r.output << r.last.Show();
+  EXPECT_NE(r["customers"].Row(15).find("All 3 records recovered successfully."), std::string::npos)
+      << r["customers"].Show();
+  EXPECT_EQ(Records(customers), before);
+  EXPECT_NE(r["year"].Row(10).find("FINAL RECOVERY STATUS FOR FILE GLYR95"), std::string::npos)
+      << r["year"].Show();
+  EXPECT_NE(r["year"].Row(15).find("All 3 records recovered successfully."), std::string::npos);
+  EXPECT_FALSE(fs::exists(kst.Root() / "DEMO" / "USER1.CHK"));
+}
+
 }  // namespace
 }  // namespace kst::test
