@@ -28,6 +28,7 @@ namespace fk = rtm::fieldkey;
 constexpr std::size_t kKeyLength = 30;
 constexpr std::size_t kNoteLength = 128;
 constexpr int kFileNotFound = 53;         // BASIC's error of a rename without its file
+constexpr int kFileAlreadyExists = 58;    // and of one whose new name is taken
 constexpr int kLedger = 9, kShared = 12;  // application indexes of GL and LO
 constexpr int kMakeDirectoryLine = 2110;
 
@@ -226,9 +227,15 @@ void BuildProgram::InitializeDataFile(bool keepOldFile) {
   const Text source = frame_.TemplateDirectory() + "\\" + TemplateName(name);
   const Text destination = directory + "\\" + (yearGiven_ || keyGiven_ ? completedName_ : name);
   const Replacement r(directory, GuardBase());
+  const auto inUse = [&](int error) {
+    ShowInitFailure("Can't Init: " + destination + " currently in use (Error=" + Decimal(error) +
+                    ")");
+  };
   // A guard that an interrupted run left with its note holds an old file:
-  // it is put back, never deleted.
-  if (SettleInterruptedRun(r)) Remove(r.guard);
+  // it is put back, never deleted. One that cannot be put back yet stands in
+  // the way, with its note, until a later run can.
+  if (!SettleInterruptedRun(r)) inUse(kFileAlreadyExists);
+  Remove(r.guard);
   const auto failed = [&](Int status) {
     ShowInitFailure("Init Failed: Source=" + source + ", Dest=" + destination +
                     ", Status=" + Decimal(status));
@@ -239,8 +246,7 @@ void BuildProgram::InitializeDataFile(bool keepOldFile) {
   const bool renamed = renameError == 0;
   if (renameError != 0 && renameError != kFileNotFound) {
     Remove(r.initNote);
-    ShowInitFailure("Can't Init: " + destination +
-                    " currently in use (Error=" + Decimal(renameError) + ")");
+    inUse(renameError);
   }
   CrashPoint();
   Int status = 0;

@@ -496,6 +496,42 @@ TEST_F(DataInit, ARecoveryCutShortNeverLosesTheOldFile) {
   EXPECT_GE(cuts, 10);
 }
 
+// A reload cut short leaves the old file under the guard name. While another
+// workstation holds the reloaded file open, it cannot be put back; an
+// initialization of another file of the directory must then keep the guard,
+// and a later run puts the old file back.
+TEST_F(DataInit, AGuardThatCannotBePutBackIsKeptByTheNextInitialization) {
+  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+  kst_.Set("env.KST_DATAINIT_KILL", "11");  // in the middle of the reload
+  RunResult cut = Build("<Enter><Enter><Enter><Enter><Enter><Esc><Esc><Esc>", 0);
+  ASSERT_NE(cut.output.find("ended by signal 9"), std::string::npos) << cut.output;
+  kst_.Set("env.KST_DATAINIT_KILL", "0");
+  ASSERT_TRUE(fs::exists(kst_.Root() / "ACME" / "USER1.CHK"));
+  ASSERT_LT(Records(Data("ARCUST")).size(), 3u);
+  Installation other;
+  other.Set("drive.C", kst_.DriveC().string());
+  RunResult holder;
+  std::thread one([&] {
+    holder = other.Run("", SplitWords("KTFRAME BUILD COMPANY=ACME OPEN 2 ARCUST -1 SIGNAL HELD "
+                                      "WAITFILE DONE"));
+  });
+  RunResult r = kst_.Run("<F10><Enter><Enter><Down><Enter><Enter><Dump:blocked><Esc>",
+                         SplitWords("KTFRAME BUILD LAUNCH=1 COMPANY=ACME HOTKEY 1 0044 "
+                                    "KTFRAME_WAITFOR_READY_HELD CHAINTO KUBUILD"));
+  kst_.WriteFile("DONE", "1");
+  one.join();
+  ASSERT_EQ(holder.exitCode, 0) << holder.output;
+  EXPECT_NE(r["blocked"].Row(13).find("Can't Init: C:\\KST\\ACME\\ARINV currently in use "
+                                      "(Error= 58)"),
+            std::string::npos)
+      << r["blocked"].Show();
+  EXPECT_FALSE(fs::exists(Data("ARINV")));
+  RunResult next = Build("<Enter><Enter><Down><Enter><Enter><Esc><Esc>");
+  ASSERT_EQ(next.exitCode, 0) << next.output << next.last.Show();
+  EXPECT_EQ(Records(Data("ARCUST")), Padded(kThreeCustomers, 20));
+  EXPECT_FALSE(LeftOver(kst_.Root() / "ACME"));
+}
+
 // --- the dictionary copy ---------------------------------------------------------------
 
 std::string IdBytes(int id) {
@@ -717,6 +753,33 @@ TEST(DemoData, InitializesAndCopiesTheDemoApplications) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].substr(0, 8), IdBytes(1) + "ARCUST");
   EXPECT_EQ(Records(kst.Root() / "XTRIEVE" / "FIELD.DDF").size(), 2u);  // the master's two
+}
+
+// The company DEMO of the demo holds records to recover: its customers, and
+// the ledger's year 95 reached through the year prompt of the list's GLYRXX.
+TEST(DemoData, RecoversTheDemoCompanysFiles) {
+  Installation kst;
+  fs::remove_all(kst.Root());
+  ASSERT_TRUE(InstallDemo(kst.DriveC().parent_path())) << "cmake --install failed";
+  fs::create_symlink(BinDirectory() / "KTFRAME.EXE", kst.Root() / "KTFRAME.EXE");
+  StandInMenu(kst);
+  fs::create_directories(kst.Root() / "USER1");
+  const fs::path customers = kst.Root() / "DEMO" / "ARCUST";
+  const auto before = Records(customers);
+  ASSERT_EQ(before.size(), 3u);
+  RunResult r = kst.Run(
+      "<Enter><Enter><Enter><Enter><Enter><Dump:customers><Esc><Esc>"
+      "<End><Up><Up><Up><Up><Enter><Down><Down><Enter>95<Enter><Enter><Enter><Dump:year>"
+      "<Esc><Esc><Esc>",
+      SplitWords("KTFRAME BUILD LAUNCH=2 COMPANY=DEMO CHAINTO KUBUILD"));
+  ASSERT_EQ(r.exitCode, 0) << r.output << r.last.Show();
+  EXPECT_NE(r["customers"].Row(15).find("All 3 records recovered successfully."), std::string::npos)
+      << r["customers"].Show();
+  EXPECT_EQ(Records(customers), before);
+  EXPECT_NE(r["year"].Row(10).find("FINAL RECOVERY STATUS FOR FILE GLYR95"), std::string::npos)
+      << r["year"].Show();
+  EXPECT_NE(r["year"].Row(15).find("All 3 records recovered successfully."), std::string::npos);
+  EXPECT_FALSE(fs::exists(kst.Root() / "DEMO" / "USER1.CHK"));
 }
 
 }  // namespace
