@@ -306,7 +306,8 @@ TEST_F(Suite, TheSecurityPasswordSetThroughTheMenuGuardsTheLevels) {
 
 TEST_F(Suite, ReadOnlyMaintenanceSetInTheSecurityProgramRefusesKufilesEveryWrite) {
   SecurityOn();
-  const std::string before = Slurp(User() / "UTPRNTR");
+  const auto before = Records(User() / "UTPRNTR");
+  ASSERT_EQ(before.size(), 2u);
   // Security Levels, Utilities: Printer File (the first of System File
   // Maintenance) read only; F1 saves. Then Printer File from the menu:
   // an add, a change and a delete are refused, an inquiry is not.
@@ -328,8 +329,7 @@ TEST_F(Suite, ReadOnlyMaintenanceSetInTheSecurityProgramRefusesKufilesEveryWrite
   EXPECT_EQ(inquired.Text(8, 39, 20), "Dot matrix, local   ");
   EXPECT_EQ(inquired.Row(25).find("Access Denied"), std::string::npos);
   EXPECT_EQ(ItemBarRow(r["menu"], "Printer File"), 14) << r["menu"].Show();
-  EXPECT_EQ(Slurp(User() / "UTPRNTR"), before);
-  EXPECT_EQ(Records(User() / "UTPRNTR").size(), 2u);
+  EXPECT_EQ(Records(User() / "UTPRNTR"), before);
 }
 
 // --- macros -------------------------------------------------------------------
