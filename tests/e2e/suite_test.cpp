@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <vector>
 
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
@@ -47,6 +49,13 @@ std::string CompanyLine(const Screen& s, const std::string& line) {
 int BarRow(const Screen& s) {
   for (int row = 9; row <= 23; ++row)
     if (s.Text(row, 26, 1) == "\x10" && s.Text(row, 56, 1) == "\x11") return row;
+  return 0;
+}
+
+// The row of the menu whose selection bar stands on the item, 0 when none.
+int ItemBarRow(const Screen& s, const std::string& item) {
+  for (int row = 9; row <= 23; ++row)
+    if (s.Row(row).find("\x10" + Centred(item) + "\x11") != std::string::npos) return row;
   return 0;
 }
 
@@ -115,6 +124,32 @@ class Suite : public ::testing::Test {
                         levels);
     }
     return found;
+  }
+
+  // The record of key 0 in a file of the installation, "" when there is none.
+  std::string Get(const fs::path& path, const std::string& key) const {
+    std::unique_ptr<recman::File> file;
+    EXPECT_EQ(recman::File::Open(path.string(), 0, "", file, true), 0) << path;
+    std::string k = key + std::string(30, ' '), data(4096, ' ');
+    if (!file || file->Request(recman::op::kGetEqual, k, 0, data) != 0) return "";
+    return data.substr(0, file->Definition().recordLength);
+  }
+
+  // The records of a file in physical order.
+  static std::vector<std::string> Records(const fs::path& path) {
+    std::vector<std::string> found;
+    std::unique_ptr<recman::File> file;
+    if (recman::File::Open(path.string(), 0, "", file, true) != 0) return found;
+    std::string key(30, ' '), data(4096, ' ');
+    for (int op = recman::op::kStepFirst; file->Request(op, key, 0, data) == 0;
+         op = recman::op::kStepNext)
+      found.push_back(data.substr(0, file->Definition().recordLength));
+    return found;
+  }
+
+  static std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   Installation kst;
@@ -269,6 +304,34 @@ TEST_F(Suite, TheSecurityPasswordSetThroughTheMenuGuardsTheLevels) {
               file->ReadOnly());
 }
 
+TEST_F(Suite, ReadOnlyMaintenanceSetInTheSecurityProgramRefusesKufilesEveryWrite) {
+  SecurityOn();
+  const auto before = Records(User() / "UTPRNTR");
+  ASSERT_EQ(before.size(), 2u);
+  // Security Levels, Utilities: Printer File (the first of System File
+  // Maintenance) read only; F1 saves. Then Printer File from the menu:
+  // an add, a change and a delete are refused, an inquiry is not.
+  RunResult r =
+      Run("<Enter><Down><Down><Enter><Enter>ANY<Enter><Down><Enter><F10><F1><Esc>"
+          "<Up><Enter><Enter><Dump:files><F2>7<Alt-A><F1><Dump:add><Enter>"
+          "<Alt-I>1<F1><Dump:inquired><Enter>Changed<Alt-C><F1><Dump:change><Enter>"
+          "<Alt-D><F1><Dump:delete><Enter><Esc><Dump:menu><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(Restrictions(), std::vector<std::string>{"KUFILES  1 AR"});
+  EXPECT_EQ(r["files"].Text(2, 28, 24), "PRINTER FILE MAINTENANCE") << r["files"].Show();
+  for (const char* dump : {"add", "change", "delete"})
+    EXPECT_NE(r[dump].Row(25).find("Access Denied  -  Press <Enter> to continue"),
+              std::string::npos)
+        << dump << "\n"
+        << r[dump].Show();
+  const Screen& inquired = r["inquired"];
+  EXPECT_EQ(inquired.Text(7, 39, 2), "01") << inquired.Show();
+  EXPECT_EQ(inquired.Text(8, 39, 20), "Dot matrix, local   ");
+  EXPECT_EQ(inquired.Row(25).find("Access Denied"), std::string::npos);
+  EXPECT_EQ(ItemBarRow(r["menu"], "Printer File"), 14) << r["menu"].Show();
+  EXPECT_EQ(Records(User() / "UTPRNTR"), before);
+}
+
 // --- macros -------------------------------------------------------------------
 
 // A macro file as the recorder writes it.
@@ -414,6 +477,111 @@ TEST_F(Suite, TheCompanySwitchStartsTheMenuOnThatCompany) {
   EXPECT_EQ(CompanyLine(r["menu"], kAcmeLine), kAcmeLine) << r["menu"].Show();
   // A company given by the switch is not the next start's.
   EXPECT_EQ(kst.ReadFile("USER1/UTMC").substr(0, 26), "DEMO  Demonstration Inc.  ");
+}
+
+// --- the system files ---------------------------------------------------------
+
+std::string Word(int value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+
+TEST_F(Suite, KufilesFromTheMenuAddsAPrinterAndRenamesTheCompanyOnTheMenu) {
+  // Printer File: printer 7 added, then inquired back; Multi-Company File:
+  // the current company DEMO renamed; the menu's company line follows.
+  const std::string demoRenamed =
+      " \xC4\xC4\xC4\xC4\xC4 PROCESSING COMPANY: DEMO - Demo Renamed \xC4\xC4\xC4\xC4\xC4 ";
+  RunResult r = Run(
+      "<Enter><Down><Enter><Enter><F2>7<Enter>New printer<Enter>LPT3<Enter>55<PgDn><PgDn>1<Enter>2"
+      "<Alt-A><F1><Dump:added><F2>7<Alt-I><F1><Dump:inquired><Esc><Dump:back><Down><Enter>"
+      "DEMO<F1><Dump:company><Enter>Demo Renamed<Alt-C><F1><Esc><Dump:renamed><Esc><Dump:top>"
+      "<Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const Screen& inquired = r["inquired"];
+  EXPECT_EQ(inquired.Text(7, 39, 2), "07") << inquired.Show();
+  EXPECT_EQ(inquired.Text(8, 39, 20), "New printer         ");
+  EXPECT_EQ(inquired.Text(12, 22, 10), "LPT3      ");
+  EXPECT_EQ(inquired.Text(13, 22, 3), "55 ");
+  EXPECT_EQ(inquired.Text(18, 15, 8), "1   2   ");
+  EXPECT_EQ(ItemBarRow(r["back"], "Printer File"), 13) << r["back"].Show();
+  // The record in the user's printer file.
+  const std::string added = Get(User() / "UTPRNTR", "07");
+  ASSERT_EQ(added.size(), records::printer::kLength) << r.output;
+  records::PrinterRecord printer = records::PrinterRecord::Unpack(added);
+  EXPECT_EQ(printer.printerKey, "07");
+  EXPECT_EQ(printer.printerDescription, "New printer         ");
+  EXPECT_EQ(printer.printerDevice, "LPT3      ");
+  EXPECT_EQ(printer.pageLength, 55);
+  EXPECT_EQ(printer.setUpCodes[0], 1);
+  EXPECT_EQ(printer.setUpCodes[1], 2);
+  EXPECT_EQ(added.substr(32, 2), Word(55));
+  EXPECT_EQ(added.substr(76, 4), Word(1) + Word(2));
+  EXPECT_EQ(Records(User() / "UTPRNTR").size(), 3u);
+  // The company.
+  EXPECT_EQ(r["company"].Text(9, 43, 18), "Demonstration Inc.") << r["company"].Show();
+  EXPECT_EQ(Get(User() / "UTMCFILE", "DEMO").substr(6, 20), "Demo Renamed        ");
+  EXPECT_EQ(CompanyLine(r["renamed"], demoRenamed), demoRenamed) << r["renamed"].Show();
+  EXPECT_EQ(CompanyLine(r["top"], demoRenamed), demoRenamed) << r["top"].Show();
+  EXPECT_EQ(kst.ReadFile("USER1/UTMC").substr(0, 26), "DEMO  Demo Renamed        ");
+}
+
+// --- data files and dictionary -------------------------------------------------
+
+// Data Files & Dictionary, the fourth item of the first group without security.
+const std::string kDataFiles = "<Enter><Down><Down><Down><Enter>";
+
+TEST_F(Suite, KubuildFromTheMenuInitializesAFileAndRecoversTheCustomers) {
+  const fs::path demo = kst.Root() / "DEMO", data = kst.Root() / "DATA";
+  const auto customers = Records(demo / "ARCUST");
+  ASSERT_EQ(customers.size(), 3u);
+  ASSERT_FALSE(Records(demo / "ARINVOIC").empty());
+  // Initialize: AR, its second file (open invoices), confirmed; back to the
+  // menu; Recover: AR, the customers, in their order.
+  RunResult r = Run(kDataFiles +
+                    "<Dump:group><Enter><Enter><Enter><Down><Enter><Dump:box><Enter><Esc><Esc>"
+                    "<Dump:initialized><Down><Enter><Enter><Enter><Enter><Enter><Enter><Dump:final>"
+                    "<Esc><Esc><Esc><Dump:recovered><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(ItemBarRow(r["group"], "Initialize Data Files"), 14) << r["group"].Show();
+  const Screen& box = r["box"];
+  EXPECT_EQ(box.Text(11, 25, 32), "FILE SELECTED FOR INITILIZATION:") << box.Show();
+  EXPECT_EQ(box.Text(13, 32, 13), "Open Invoices");
+  EXPECT_EQ(box.Text(14, 32, 8), "ARINVOIC");
+  EXPECT_EQ(box.Text(15, 32, 4), "DEMO");
+  EXPECT_EQ(Slurp(demo / "ARINVOIC"), Slurp(data / "ARINVOIC"));
+  EXPECT_FALSE(fs::exists(demo / "USER1.CHK"));
+  EXPECT_EQ(ItemBarRow(r["initialized"], "Initialize Data Files"), 14) << r["initialized"].Show();
+  const Screen& final = r["final"];
+  EXPECT_NE(final.Row(10).find("\xC4 FINAL RECOVERY STATUS FOR FILE ARCUST \xC4"),
+            std::string::npos)
+      << final.Show();
+  EXPECT_NE(final.Row(15).find("All 3 records recovered successfully."), std::string::npos);
+  EXPECT_EQ(Records(demo / "ARCUST"), customers);
+  EXPECT_FALSE(fs::exists(demo / "USER1.CHK"));
+  EXPECT_EQ(ItemBarRow(r["recovered"], "Recover Data Files"), 15) << r["recovered"].Show();
+}
+
+TEST_F(Suite, KudictFromTheMenuCopiesTheDictionaryAndWarnsTheSecondTime) {
+  const fs::path tool = kst.Root() / "XTRIEVE";
+  ASSERT_TRUE(Records(tool / "FILE.DDF").empty());
+  // Dictionary Initialization: AR, the customers, confirmed; then once more,
+  // the bar still on the item.
+  const std::string copy = "<Enter><Enter><Enter><Enter>";
+  RunResult r =
+      Run(kDataFiles + "<Down><Down>" + copy + "<Dump:box><Enter><Esc><Esc><Dump:copied>" + copy +
+          "<Enter><Dump:warning><Esc><Esc><Esc><Esc><Esc><Esc><Esc>");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r["box"].Text(14, 18, 22), "File Name  :    ARCUST") << r["box"].Show();
+  EXPECT_EQ(r["box"].Text(16, 18, 20), "Company Key:    DEMO");
+  const auto files = Records(tool / "FILE.DDF");
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].substr(0, 8), Word(1) + "ARCUST");
+  const auto fields = Records(tool / "FIELD.DDF");
+  ASSERT_EQ(fields.size(), 2u);
+  for (const std::string& field : fields) EXPECT_EQ(field.substr(2, 2), Word(1));
+  EXPECT_EQ(ItemBarRow(r["copied"], "Dictionary Initialization"), 16) << r["copied"].Show();
+  EXPECT_NE(r["warning"].Row(20).find("Warning! ARCUST Already Exist"), std::string::npos)
+      << r["warning"].Show();
+  EXPECT_EQ(Records(tool / "FILE.DDF"), files);
 }
 
 }  // namespace
