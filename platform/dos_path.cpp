@@ -127,11 +127,27 @@ bool IsDirectory(const std::string& host) {
   return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What a host entry is, links followed (a mode of 0 when it is a link to
+// nothing), and whether it is a link: one lstat for all but links.
+struct HostEntry {
+  mode_t mode = 0;
+  bool link = false;
+};
+
+bool Describe(const std::string& hostPath, HostEntry& entry) {
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) != 0) return false;
+  entry.link = S_ISLNK(st.st_mode);
+  entry.mode = st.st_mode;
+  if (entry.link) entry.mode = stat(hostPath.c_str(), &st) == 0 ? st.st_mode : 0;
+  return true;
+}
+
 // The host name of one component: the name as given when it exists, else the one
 // name that equals it but for case (the upper-case one first, then the lowest).
-bool FindHostName(const std::string& directory, const std::string& name, std::string& found) {
-  struct stat st {};
-  if (stat(Append(directory, name).c_str(), &st) == 0) {
+bool FindHostName(const std::string& directory, const std::string& name, std::string& found,
+                  HostEntry& entry) {
+  if (Describe(Append(directory, name), entry) && entry.mode != 0) {
     found = name;
     return true;
   }
@@ -139,13 +155,14 @@ bool FindHostName(const std::string& directory, const std::string& name, std::st
   if (!dir) return false;
   std::string upper = internal::Upper(name);
   bool any = false;
-  while (dirent* entry = readdir(dir)) {
-    std::string candidate = entry->d_name;
+  while (dirent* item = readdir(dir)) {
+    std::string candidate = item->d_name;
     if (!EqualNoCase(candidate, name)) continue;
     if (!any || candidate == upper || (found != upper && candidate < found)) found = candidate;
     any = true;
   }
   closedir(dir);
+  if (any && !Describe(Append(directory, found), entry)) entry = {};
   return any;
 }
 
@@ -201,10 +218,12 @@ int Resolve(const DosPath& path, std::string& hostPath, bool& exists) {
   for (std::size_t i = 0; i < path.parts.size(); ++i) {
     bool last = i + 1 == path.parts.size();
     std::string name;
-    if (FindHostName(current, path.parts[i], name)) {
+    HostEntry entry;
+    if (FindHostName(current, path.parts[i], name, entry)) {
       current = Append(current, name);
-      if (!last && !IsDirectory(current)) return kPathNotFound;
-      if (LeavesDrive(current, path.drive)) return kPathNotFound;
+      bool directory = S_ISDIR(entry.mode);
+      if (!last && !directory) return kPathNotFound;
+      if (directory && entry.link && LinkLeavesDrive(current, path.drive)) return kPathNotFound;
     } else if (last) {
       current = Append(current, Upper(path.parts[i]));
       exists = false;
