@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
@@ -45,10 +44,31 @@ void Store(char* field, std::size_t size, const std::string& text) {
   std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
+// "/a/./b//../c" as "/a/c", lexically. Done here rather than with the C++
+// library's paths, which would bring its stream and locale machinery into
+// every program start.
+std::string LexicallyNormal(const std::string& absolute) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start < absolute.size();) {
+    std::size_t end = std::min(absolute.find('/', start), absolute.size());
+    std::string part = absolute.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  return normal.empty() ? "/" : normal;
+}
+
+// The DOS directory of a host directory of drive C standing for "/".
 std::string HostToDosDirectory(const std::string& host) {
-  std::string dos;
-  for (const auto& part : std::filesystem::path(host).relative_path())
-    if (!part.empty()) dos += "\\" + internal::Upper(part.string());
+  std::string dos = internal::Upper(LexicallyNormal(host));
+  if (dos == "/") return "";
+  std::replace(dos.begin(), dos.end(), '/', '\\');
   return dos;
 }
 
@@ -305,9 +325,13 @@ bool MapDrive(char letter, const std::string& hostDirectory) {
   if (!drive) return false;
   std::string root;
   if (!hostDirectory.empty()) {
-    std::error_code error;
-    root = std::filesystem::absolute(hostDirectory, error).lexically_normal().string();
-    if (error) return false;
+    std::string absolute = hostDirectory;
+    if (absolute[0] != '/') {
+      char cwd[PATH_MAX];
+      if (!getcwd(cwd, sizeof cwd)) return false;
+      absolute = Append(cwd, absolute);
+    }
+    root = LexicallyNormal(absolute);
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     if (root.size() >= sizeof drive->root) return false;
   }
