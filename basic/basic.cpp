@@ -1,5 +1,7 @@
 #include "basic/basic.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,7 @@ std::string Str(long long n) {
 
 std::string Str(double value) {
   std::string digits;
-  if (value == std::floor(value) && std::fabs(value) < 1e15) {
+  if (std::fabs(value) < 1e15 && value == static_cast<double>(static_cast<long long>(value))) {
     digits = std::to_string(static_cast<long long>(value));
   } else {
     char buffer[32];
@@ -77,8 +79,20 @@ double ValReal(const std::string& text) {
   return std::strtod(number.c_str(), nullptr);
 }
 
+// The roundings are done here, not by the maths library: the run-time module
+// needs nothing else of it, and a program start would otherwise load it.
 long RoundHalfEven(double value) {
-  return std::lrint(value);
+  return _mm_cvtsd_si64(_mm_set_sd(value));
+}
+
+long RoundHalfAway(double value) {
+  long whole = _mm_cvttsd_si64(_mm_set_sd(value));
+  // Beyond 2^52 every number is whole; out of range stays as RoundHalfEven has it.
+  if (!(value < 0x1p52 && value > -0x1p52)) return whole;
+  double rest = value - static_cast<double>(whole);
+  if (rest >= 0.5) return whole + 1;
+  if (rest <= -0.5) return whole - 1;
+  return whole;
 }
 
 }  // namespace basic

@@ -29,5 +29,7 @@ long Val(const std::string& text);
 double ValReal(const std::string& text);
 // CINT: the nearest integer, halves to the even neighbour.
 long RoundHalfEven(double value);
+// The nearest integer, halves away from zero.
+long RoundHalfAway(double value);
 
 }  // namespace basic

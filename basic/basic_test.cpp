@@ -57,4 +57,22 @@ TEST(Basic, RoundHalfEvenTakesTheEvenNeighbour) {
   EXPECT_EQ(basic::RoundHalfEven(2.6), 3);
 }
 
+TEST(Basic, RoundHalfAwayTakesTheNeighbourFurtherFromZero) {
+  struct Case {
+    double value;
+    long rounded;
+  };
+  for (Case c : {Case{2.5, 3},
+                 {3.5, 4},
+                 {-2.5, -3},
+                 {2.4, 2},
+                 {-2.6, -3},
+                 {0.49999999999999994, 0},
+                 {-0.5, -1},
+                 {0.0, 0},
+                 {4503599627370497.0, 4503599627370497L},
+                 {1e18, 1000000000000000000L}})
+    EXPECT_EQ(basic::RoundHalfAway(c.value), c.rounded) << c.value;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // name and so never listed. The host file itself is never opened for this: the
 // record manager keeps its databases there, and its own locks must not be
 // disturbed by descriptors opened and closed beside them.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 
 #include "platform/dos.h"
@@ -178,11 +178,13 @@ int RemoveDirectory(const std::string& dosPath) {
   if (internal::Upper(internal::Join(path)).substr(2) == CurrentDirectory(path.drive))
     return kCurrentDirectory;
   // Companions left by files no longer open do not keep the directory.
-  std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(host, error)) {
-    std::string name = item.path().filename().string();
-    if (IsCompanionName(name))
-      internal::DropStaleMark(host + "/" + name.substr(1, name.size() - 6));
+  if (DIR* dir = opendir(host.c_str())) {
+    while (dirent* item = readdir(dir)) {
+      std::string name = item->d_name;
+      if (IsCompanionName(name))
+        internal::DropStaleMark(host + "/" + name.substr(1, name.size() - 6));
+    }
+    closedir(dir);
   }
   if (rmdir(host.c_str()) == 0) return kOk;
   return errno == ENOENT ? kPathNotFound : kAccessDenied;

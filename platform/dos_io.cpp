@@ -4,8 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
@@ -112,11 +111,13 @@ int SequentialInput::Open(const std::string& dosPath) {
   if (!exists) return kFileNotFound;
   struct stat st {};
   if (stat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return kAccessDenied;
-  std::ifstream in(host, std::ios::binary);
+  // Read with stdio rather than a file stream: the platform library then
+  // carries no stream or locale machinery to set up at every program start.
+  std::FILE* in = std::fopen(host.c_str(), "rbe");
   if (!in) return kAccessDenied;
-  std::ostringstream text;
-  text << in.rdbuf();
-  data_ = text.str();
+  char buffer[16384];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, in)) data_.append(buffer, n);
+  std::fclose(in);
   data_.resize(std::min(data_.size(), data_.find(kCtrlZ)));
   return kOk;
 }

@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
@@ -45,10 +44,31 @@ void Store(char* field, std::size_t size, const std::string& text) {
   std::memcpy(field, text.data(), std::min(text.size(), size - 1));
 }
 
+// "/a/./b//../c" as "/a/c", lexically. Done here rather than with the C++
+// library's paths, which would bring its stream and locale machinery into
+// every program start.
+std::string LexicallyNormal(const std::string& absolute) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0; start < absolute.size();) {
+    std::size_t end = std::min(absolute.find('/', start), absolute.size());
+    std::string part = absolute.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string normal;
+  for (const std::string& part : parts) normal += "/" + part;
+  return normal.empty() ? "/" : normal;
+}
+
+// The DOS directory of a host directory of drive C standing for "/".
 std::string HostToDosDirectory(const std::string& host) {
-  std::string dos;
-  for (const auto& part : std::filesystem::path(host).relative_path())
-    if (!part.empty()) dos += "\\" + internal::Upper(part.string());
+  std::string dos = internal::Upper(LexicallyNormal(host));
+  if (dos == "/") return "";
+  std::replace(dos.begin(), dos.end(), '/', '\\');
   return dos;
 }
 
@@ -127,11 +147,27 @@ bool IsDirectory(const std::string& host) {
   return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// What a host entry is, links followed (a mode of 0 when it is a link to
+// nothing), and whether it is a link: one lstat for all but links.
+struct HostEntry {
+  mode_t mode = 0;
+  bool link = false;
+};
+
+bool Describe(const std::string& hostPath, HostEntry& entry) {
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) != 0) return false;
+  entry.link = S_ISLNK(st.st_mode);
+  entry.mode = st.st_mode;
+  if (entry.link) entry.mode = stat(hostPath.c_str(), &st) == 0 ? st.st_mode : 0;
+  return true;
+}
+
 // The host name of one component: the name as given when it exists, else the one
 // name that equals it but for case (the upper-case one first, then the lowest).
-bool FindHostName(const std::string& directory, const std::string& name, std::string& found) {
-  struct stat st {};
-  if (stat(Append(directory, name).c_str(), &st) == 0) {
+bool FindHostName(const std::string& directory, const std::string& name, std::string& found,
+                  HostEntry& entry) {
+  if (Describe(Append(directory, name), entry) && entry.mode != 0) {
     found = name;
     return true;
   }
@@ -139,13 +175,14 @@ bool FindHostName(const std::string& directory, const std::string& name, std::st
   if (!dir) return false;
   std::string upper = internal::Upper(name);
   bool any = false;
-  while (dirent* entry = readdir(dir)) {
-    std::string candidate = entry->d_name;
+  while (dirent* item = readdir(dir)) {
+    std::string candidate = item->d_name;
     if (!EqualNoCase(candidate, name)) continue;
     if (!any || candidate == upper || (found != upper && candidate < found)) found = candidate;
     any = true;
   }
   closedir(dir);
+  if (any && !Describe(Append(directory, found), entry)) entry = {};
   return any;
 }
 
@@ -201,10 +238,12 @@ int Resolve(const DosPath& path, std::string& hostPath, bool& exists) {
   for (std::size_t i = 0; i < path.parts.size(); ++i) {
     bool last = i + 1 == path.parts.size();
     std::string name;
-    if (FindHostName(current, path.parts[i], name)) {
+    HostEntry entry;
+    if (FindHostName(current, path.parts[i], name, entry)) {
       current = Append(current, name);
-      if (!last && !IsDirectory(current)) return kPathNotFound;
-      if (LeavesDrive(current, path.drive)) return kPathNotFound;
+      bool directory = S_ISDIR(entry.mode);
+      if (!last && !directory) return kPathNotFound;
+      if (directory && entry.link && LinkLeavesDrive(current, path.drive)) return kPathNotFound;
     } else if (last) {
       current = Append(current, Upper(path.parts[i]));
       exists = false;
@@ -286,9 +325,13 @@ bool MapDrive(char letter, const std::string& hostDirectory) {
   if (!drive) return false;
   std::string root;
   if (!hostDirectory.empty()) {
-    std::error_code error;
-    root = std::filesystem::absolute(hostDirectory, error).lexically_normal().string();
-    if (error) return false;
+    std::string absolute = hostDirectory;
+    if (absolute[0] != '/') {
+      char cwd[PATH_MAX];
+      if (!getcwd(cwd, sizeof cwd)) return false;
+      absolute = Append(cwd, absolute);
+    }
+    root = LexicallyNormal(absolute);
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     if (root.size() >= sizeof drive->root) return false;
   }

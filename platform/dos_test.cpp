@@ -361,6 +361,25 @@ TEST_F(DosTest, FindReportsBadPaths) {
   EXPECT_EQ(FindFirst("C:\\K\\*.DAT", 0, data), kFileNotFound);
 }
 
+TEST_F(DosTest, MapDriveKeepsTheAbsoluteNormalFormOfTheDirectory) {
+  struct Case {
+    std::string given, root;
+  } cases[] = {
+      {Host("d/./x//y/"), Host("d/x/y")},
+      {Host("d/x/../y/.."), Host("d")},
+      {"/../..", "/"},
+      {"/", "/"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(MapDrive('E', c.given)) << c.given;
+    EXPECT_EQ(DriveRoot('E'), c.root) << c.given;
+  }
+  std::string cwd = fs::current_path().string();
+  ASSERT_TRUE(MapDrive('E', "a/./b/../c"));
+  EXPECT_EQ(DriveRoot('E'), (cwd == "/" ? "" : cwd) + "/a/c");
+  MapDrive('E', "");
+}
+
 TEST_F(DosTest, DriveWhoseDirectoryIsGoneIsNotReady) {
   ASSERT_TRUE(MapDrive('E', Host("gone")));
   std::string data, host;

@@ -1,9 +1,9 @@
 #include "platform/headless.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "platform/cp437.h"
 #include "platform/session.h"
@@ -34,10 +34,18 @@ std::string ScreenText(const uint8_t* page) {
   return text;
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+// As mkdir -p; what cannot be made shows when the screens are written.
+void MakeDirectories(const std::string& path) {
+  for (std::size_t end = path.find('/', 1); end != std::string::npos; end = path.find('/', end + 1))
+    mkdir(path.substr(0, end).c_str(), 0777);
+  mkdir(path.c_str(), 0777);
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wbe");
+  if (!out) return false;
+  bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
 }
 
 }  // namespace
@@ -51,12 +59,11 @@ void DumpScreen(const std::string& name) {
   const uint8_t* page = Memory() + VideoAddress();
   if (name == "last") lastDump.assign(reinterpret_cast<const char*>(page), kScreenBytes);
   if (const char* directory = std::getenv("KST_SCREENS"); directory && *directory) {
-    std::filesystem::path dir(directory);
-    std::error_code ignored;
-    std::filesystem::create_directories(dir, ignored);
+    std::string dir = directory;
+    MakeDirectories(dir);
+    if (dir.back() != '/') dir += '/';
     std::string cells(reinterpret_cast<const char*>(page), kScreenBytes);
-    if (!WriteFile(dir / (name + ".scr"), cells) ||
-        !WriteFile(dir / (name + ".txt"), ScreenText(page)))
+    if (!WriteFile(dir + name + ".scr", cells) || !WriteFile(dir + name + ".txt", ScreenText(page)))
       std::fprintf(stderr, "kst: the screen %s cannot be written into %s\n", name.c_str(),
                    directory);
   }

@@ -29,6 +29,13 @@ TEST_F(Headless, DumpsEventsAndTones) {
   EXPECT_EQ(text.substr(0, 4), "╔ ");  // NUL shows as a blank
 }
 
+TEST_F(Headless, MakesTheScreensDirectoryWithItsParents) {
+  setenv("KST_SCREENS", (dir_ / "a" / "b" / "screens").c_str(), 1);
+  Page()[0] = 'S';
+  DumpScreen("deep");
+  EXPECT_EQ(ReadAll(dir_ / "a" / "b" / "screens" / "deep.scr").substr(0, 1), "S");
+}
+
 TEST_F(Headless, EveryExitDumpsTheLastScreen) {
   EXPECT_EXIT(
       {

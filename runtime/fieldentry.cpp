@@ -1,7 +1,6 @@
 #include "runtime/fieldentry.h"
 
-#include <cmath>
-
+#include "basic/basic.h"
 #include "runtime/colours.h"
 #include "runtime/console.h"
 #include "runtime/keys.h"
@@ -78,12 +77,12 @@ void GetFieldKey(Real& numeric, Real extraScan, Real context, Real& altFlag, Tex
   bool digitsOnly = numeric == 1;
   altFlag = 0;
   for (;;) {
-    SetHelpContext(static_cast<Int>(std::lrint(context)));
+    SetHelpContext(static_cast<Int>(basic::RoundHalfEven(context)));
     Text typed;
     GetKey(typed);
     if (typed.size() == 2) {
-      Text code =
-          ExtendedFieldKey(static_cast<unsigned char>(typed[1]), std::lrint(extraScan), altFlag);
+      Text code = ExtendedFieldKey(static_cast<unsigned char>(typed[1]),
+                                   basic::RoundHalfEven(extraScan), altFlag);
       if (code.empty()) continue;
       key = code;
       break;
@@ -102,12 +101,12 @@ void FieldEntry(Real row, Real column, const Text& prompt, Real& length, Real& b
                 Text& result, Text& key) {
   bool hidden = length < 0;
   if (hidden) length = -length;
-  int fieldLength = static_cast<int>(std::lrint(length));
+  int fieldLength = static_cast<int>(basic::RoundHalfEven(length));
   int position = 0;
   Text buffer(static_cast<std::size_t>(fieldLength), ' ');
   if (header != 0) DrawScreenHeader(title);
   SetPromptColour(blink == 1, reverse == 1);
-  long r = std::lrint(row), c = std::lrint(column);
+  long r = basic::RoundHalfEven(row), c = basic::RoundHalfEven(column);
   int centreColumn = CentreColumn(prompt.size() + static_cast<std::size_t>(fieldLength));
   if (centre == 1) {
     r = 13;

@@ -1,6 +1,5 @@
 #include "runtime/screens.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -67,7 +66,7 @@ void ErrorBeep() {
 }
 
 void ShowStatusLine(Real& mode, Text& message) {
-  long which = std::lround(mode);
+  long which = basic::RoundHalfAway(mode);
   ColourHigh();
   PrintAt(24, 1, Text(79, kHorizontal));
   int column = 0;
@@ -109,8 +108,8 @@ void ShowStatusWait(const Text& message) {
 }
 
 void DrawBox(Real row, Real column, Real width, Real height) {
-  long top = std::lrint(row), left = std::lrint(column);
-  long w = std::lrint(width), h = std::lrint(height);
+  long top = basic::RoundHalfEven(row), left = basic::RoundHalfEven(column);
+  long w = basic::RoundHalfEven(width), h = basic::RoundHalfEven(height);
   Text inner(static_cast<std::size_t>(w > 2 ? w - 2 : 0), static_cast<char>(kDoubleHorizontal));
   PrintAt(top, left, static_cast<char>(kTopLeft) + inner + static_cast<char>(kTopRight));
   PrintAt(top + h - 1, left,
@@ -153,7 +152,7 @@ void ShowLabelValue(Int row, const Text& label, const Text& value) {
 
 void ErrorScreen(Real error, Real line, const Text& fileName, const Text& title, const Text& key1,
                  const Text& key2, Text& keyOut) {
-  long number = std::lround(error);
+  long number = basic::RoundHalfAway(error);
   Text message = "Error" + basic::Str(error) + " in line" + basic::Str(line);
   if (number == 24 || number == 25 || number == 27) message = "Printer not ready";
   if (number == 61) message = "Disk full";
