@@ -29,100 +29,100 @@ struct Field {
 
 // --- the block ------------------------------------------------------------------
 // Month abbreviation (3), day (2), century (2), year (2), month number (2).
-constexpr Field kProcessingDate{0x00, 11, Shape::kText, "processing date"};
-constexpr Field kProcessingDay{0x03, 2, Shape::kText, "processing day"};
-constexpr Field kProcessingYear{0x07, 2, Shape::kText, "processing year"};
-constexpr Field kProcessingMonth{0x09, 2, Shape::kText, "processing month number"};
-constexpr Field kMenuGroup{0x0B, 1, Shape::kByte, "current menu group"};
-constexpr Field kMenuItem{0x0C, 1, Shape::kByte, "current menu item"};
+inline constexpr Field kProcessingDate{0x00, 11, Shape::kText, "processing date"};
+inline constexpr Field kProcessingDay{0x03, 2, Shape::kText, "processing day"};
+inline constexpr Field kProcessingYear{0x07, 2, Shape::kText, "processing year"};
+inline constexpr Field kProcessingMonth{0x09, 2, Shape::kText, "processing month number"};
+inline constexpr Field kMenuGroup{0x0B, 1, Shape::kByte, "current menu group"};
+inline constexpr Field kMenuItem{0x0C, 1, Shape::kByte, "current menu item"};
 // Colour scheme, part 1: normal foreground, normal background, border, high
 // foreground, flash foreground, flash-inverse foreground, underline foreground.
-constexpr Field kColours1{0x0D, 7, Shape::kBytes, "colours (part 1)"};
-constexpr Field kNormalForeground{0x0D, 1, Shape::kByte, "normal foreground"};
-constexpr Field kNormalBackground{0x0E, 1, Shape::kByte, "normal background"};
-constexpr Field kBorder{0x0F, 1, Shape::kByte, "border"};
-constexpr Field kHighForeground{0x10, 1, Shape::kByte, "high-intensity foreground"};
-constexpr Field kFlashForeground{0x11, 1, Shape::kByte, "flash foreground"};
-constexpr Field kFlashInverseForeground{0x12, 1, Shape::kByte, "flash-inverse foreground"};
-constexpr Field kUnderlineForeground{0x13, 1, Shape::kByte, "underline foreground"};
+inline constexpr Field kColours1{0x0D, 7, Shape::kBytes, "colours (part 1)"};
+inline constexpr Field kNormalForeground{0x0D, 1, Shape::kByte, "normal foreground"};
+inline constexpr Field kNormalBackground{0x0E, 1, Shape::kByte, "normal background"};
+inline constexpr Field kBorder{0x0F, 1, Shape::kByte, "border"};
+inline constexpr Field kHighForeground{0x10, 1, Shape::kByte, "high-intensity foreground"};
+inline constexpr Field kFlashForeground{0x11, 1, Shape::kByte, "flash foreground"};
+inline constexpr Field kFlashInverseForeground{0x12, 1, Shape::kByte, "flash-inverse foreground"};
+inline constexpr Field kUnderlineForeground{0x13, 1, Shape::kByte, "underline foreground"};
 // Both 0: the cursor uses lines 6 and 7.
-constexpr Field kCursorStart{0x14, 1, Shape::kByte, "cursor start line"};
-constexpr Field kCursorEnd{0x15, 1, Shape::kByte, "cursor end line"};
-constexpr Field kScreenDelay{0x16, 2, Shape::kWord, "screen delay"};
-constexpr Field kPrintAddress{0x18, 1, Shape::kByte, "print-address flag"};
+inline constexpr Field kCursorStart{0x14, 1, Shape::kByte, "cursor start line"};
+inline constexpr Field kCursorEnd{0x15, 1, Shape::kByte, "cursor end line"};
+inline constexpr Field kScreenDelay{0x16, 2, Shape::kWord, "screen delay"};
+inline constexpr Field kPrintAddress{0x18, 1, Shape::kByte, "print-address flag"};
 // The code also names the company's data directory.
-constexpr Field kCompanyCode{0x1A, 6, Shape::kText, "company code"};
-constexpr Field kCompanyName{0x20, 20, Shape::kText, "company name"};
+inline constexpr Field kCompanyCode{0x1A, 6, Shape::kText, "company code"};
+inline constexpr Field kCompanyName{0x20, 20, Shape::kText, "company name"};
 // Two letters per application code in the fixed order UT AR OE IV MF AP PO PR
 // JC GL BB FA LO SS: the data drive, then the work drive.
-constexpr Field kDriveLetters{0x34, 28, Shape::kText, "drive letters"};
+inline constexpr Field kDriveLetters{0x34, 28, Shape::kText, "drive letters"};
 // What the menu hands to the program it starts.
-constexpr Field kMenuParameters{0x50, 6, Shape::kBytes, "menu parameters"};
-constexpr Field kApplicationNumber{0x50, 1, Shape::kByte, "application number"};
-constexpr Field kLaunchParameter{0x51, 1, Shape::kByte, "launch parameter"};
-constexpr Field kItemFlags{0x52, 2, Shape::kBytes, "item flags"};
-constexpr Field kShellSetup{0x54, 1, Shape::kByte, "shell set-up done"};
-constexpr Field kSecurityMode{0x55, 1, Shape::kByte, "security mode"};  // 1 = levels, 0 = passwords
+inline constexpr Field kMenuParameters{0x50, 6, Shape::kBytes, "menu parameters"};
+inline constexpr Field kApplicationNumber{0x50, 1, Shape::kByte, "application number"};
+inline constexpr Field kLaunchParameter{0x51, 1, Shape::kByte, "launch parameter"};
+inline constexpr Field kItemFlags{0x52, 2, Shape::kBytes, "item flags"};
+inline constexpr Field kShellSetup{0x54, 1, Shape::kByte, "shell set-up done"};
+inline constexpr Field kSecurityMode{0x55, 1, Shape::kByte, "security mode"};  // 1 = levels, 0 = passwords
 // Colour scheme, part 2: help foreground and background, notes and zoom
 // foreground and background.
-constexpr Field kColours2{0x56, 4, Shape::kBytes, "colours (part 2)"};
-constexpr Field kHelpForeground{0x56, 1, Shape::kByte, "help foreground"};
-constexpr Field kHelpBackground{0x57, 1, Shape::kByte, "help background"};
-constexpr Field kZoomForeground{0x58, 1, Shape::kByte, "zoom foreground"};
-constexpr Field kZoomBackground{0x59, 1, Shape::kByte, "zoom background"};
-constexpr Field kConfigured{0x5A, 1, Shape::kByte, "configuration flag"};
-constexpr Field kLockRetries{0x5B, 1, Shape::kByte, "lock retries"};
-constexpr Field kLockDelay{0x5C, 2, Shape::kWord, "lock retry delay"};
-constexpr Field kSystemId{0x5F, 2, Shape::kText, "system id"};  // empty means "UT"
-constexpr Field kScreenPageLength{0x61, 1, Shape::kByte, "screen page length"};
-constexpr Field kDiskPageLength{0x62, 1, Shape::kByte, "disk page length"};
-constexpr Field kRetrace{0x63, 1, Shape::kByte, "retrace-wait flag"};
+inline constexpr Field kColours2{0x56, 4, Shape::kBytes, "colours (part 2)"};
+inline constexpr Field kHelpForeground{0x56, 1, Shape::kByte, "help foreground"};
+inline constexpr Field kHelpBackground{0x57, 1, Shape::kByte, "help background"};
+inline constexpr Field kZoomForeground{0x58, 1, Shape::kByte, "zoom foreground"};
+inline constexpr Field kZoomBackground{0x59, 1, Shape::kByte, "zoom background"};
+inline constexpr Field kConfigured{0x5A, 1, Shape::kByte, "configuration flag"};
+inline constexpr Field kLockRetries{0x5B, 1, Shape::kByte, "lock retries"};
+inline constexpr Field kLockDelay{0x5C, 2, Shape::kWord, "lock retry delay"};
+inline constexpr Field kSystemId{0x5F, 2, Shape::kText, "system id"};  // empty means "UT"
+inline constexpr Field kScreenPageLength{0x61, 1, Shape::kByte, "screen page length"};
+inline constexpr Field kDiskPageLength{0x62, 1, Shape::kByte, "disk page length"};
+inline constexpr Field kRetrace{0x63, 1, Shape::kByte, "retrace-wait flag"};
 // A hot key is one byte and NUL, or NUL and a scan code.
-constexpr Field kHotKey1{0x6E, 2, Shape::kBytes, "hot key 1"};
-constexpr Field kHotKey1Command{0x70, 30, Shape::kText, "hot key 1 command"};
-constexpr Field kHotKey2{0x8E, 2, Shape::kBytes, "hot key 2"};
-constexpr Field kHotKey2Command{0x90, 30, Shape::kText, "hot key 2 command"};
-constexpr Field kScreenTitle{0xAE, 30, Shape::kText, "screen title"};
-constexpr Field kZoomFile{0xE0, 8, Shape::kText, "zoom file"};
+inline constexpr Field kHotKey1{0x6E, 2, Shape::kBytes, "hot key 1"};
+inline constexpr Field kHotKey1Command{0x70, 30, Shape::kText, "hot key 1 command"};
+inline constexpr Field kHotKey2{0x8E, 2, Shape::kBytes, "hot key 2"};
+inline constexpr Field kHotKey2Command{0x90, 30, Shape::kText, "hot key 2 command"};
+inline constexpr Field kScreenTitle{0xAE, 30, Shape::kText, "screen title"};
+inline constexpr Field kZoomFile{0xE0, 8, Shape::kText, "zoom file"};
 // A suffix "." and three digits names the user's screen group.
-constexpr Field kUserName{0xF0, 16, Shape::kText, "user name"};
+inline constexpr Field kUserName{0xF0, 16, Shape::kText, "user name"};
 // The launch request: its code, the return program and the command line, the
 // texts ended by a carriage return.
-constexpr Field kLaunchCode{0x100, 3, Shape::kBytes, "launch request code"};
-constexpr Field kLaunchKind{0x100, 1, Shape::kByte, "launch request kind"};
-constexpr Field kLaunchMarker{0x101, 1, Shape::kByte, "launch request marker"};  // 1 with kind 0
-constexpr Field kLaunchMemoryFlag{0x102, 1, Shape::kByte, "launch memory flag"};
-constexpr Field kReturnProgram{0x104, 80, Shape::kText, "return program"};
-constexpr Field kCommandLine{0x154, 80, Shape::kText, "command line"};
-constexpr Field kSystemDirectory{0x1A4, 28, Shape::kText, "system directory"};
-constexpr Field kStartedByLauncher{0x1C0, 1, Shape::kByte, "started by launcher"};
-constexpr Field kMenuState1{0x1C1, 1, Shape::kByte, "menu state 1"};
-constexpr Field kMenuState2{0x1C2, 1, Shape::kByte, "menu state 2"};
-constexpr Field kWarningFrequency{0x1EC, 2, Shape::kWord, "warning beep frequency"};
-constexpr Field kWarningDuration{0x1EE, 2, Shape::kWord, "warning beep duration"};
-constexpr Field kErrorDuration{0x1F0, 2, Shape::kWord, "error beep duration"};
-constexpr Field kErrorFirst{0x1F2, 2, Shape::kWord, "error beep frequency 1"};
-constexpr Field kErrorSecond{0x1F4, 2, Shape::kWord, "error beep frequency 2"};
-constexpr Field kPopUpState{0x1F6, 1, Shape::kByte, "pop-up state"};  // 2 while a pop-up is up
-constexpr Field kShadowAttribute{0x1F7, 1, Shape::kByte, "shadow attribute"};
-constexpr Field kMacroAreaOffset{0x1F8, 2, Shape::kWord, "macro area offset"};
-constexpr Field kMasterEnvSegment{0x1FA, 2, Shape::kWord, "master env segment"};
-constexpr Field kMasterEnvParagraphs{0x1FC, 2, Shape::kWord, "master env paragraphs"};
+inline constexpr Field kLaunchCode{0x100, 3, Shape::kBytes, "launch request code"};
+inline constexpr Field kLaunchKind{0x100, 1, Shape::kByte, "launch request kind"};
+inline constexpr Field kLaunchMarker{0x101, 1, Shape::kByte, "launch request marker"};  // 1 with kind 0
+inline constexpr Field kLaunchMemoryFlag{0x102, 1, Shape::kByte, "launch memory flag"};
+inline constexpr Field kReturnProgram{0x104, 80, Shape::kText, "return program"};
+inline constexpr Field kCommandLine{0x154, 80, Shape::kText, "command line"};
+inline constexpr Field kSystemDirectory{0x1A4, 28, Shape::kText, "system directory"};
+inline constexpr Field kStartedByLauncher{0x1C0, 1, Shape::kByte, "started by launcher"};
+inline constexpr Field kMenuState1{0x1C1, 1, Shape::kByte, "menu state 1"};
+inline constexpr Field kMenuState2{0x1C2, 1, Shape::kByte, "menu state 2"};
+inline constexpr Field kWarningFrequency{0x1EC, 2, Shape::kWord, "warning beep frequency"};
+inline constexpr Field kWarningDuration{0x1EE, 2, Shape::kWord, "warning beep duration"};
+inline constexpr Field kErrorDuration{0x1F0, 2, Shape::kWord, "error beep duration"};
+inline constexpr Field kErrorFirst{0x1F2, 2, Shape::kWord, "error beep frequency 1"};
+inline constexpr Field kErrorSecond{0x1F4, 2, Shape::kWord, "error beep frequency 2"};
+inline constexpr Field kPopUpState{0x1F6, 1, Shape::kByte, "pop-up state"};  // 2 while a pop-up is up
+inline constexpr Field kShadowAttribute{0x1F7, 1, Shape::kByte, "shadow attribute"};
+inline constexpr Field kMacroAreaOffset{0x1F8, 2, Shape::kWord, "macro area offset"};
+inline constexpr Field kMasterEnvSegment{0x1FA, 2, Shape::kWord, "master env segment"};
+inline constexpr Field kMasterEnvParagraphs{0x1FC, 2, Shape::kWord, "master env paragraphs"};
 // Words naming the launcher's service routines, as offsets in the block's
 // segment; the word at kHookPointer names a far pointer instead.
-constexpr Field kServiceTable{0x204, 0x2E, Shape::kWords, "service table"};
-constexpr Field kServiceGetHelpContext{0x204, 2, Shape::kWord, "service: get help context"};
-constexpr Field kServiceCopyFile{0x208, 2, Shape::kWord, "service: copy file"};
-constexpr Field kServiceRecordManager{0x210, 2, Shape::kWord, "service: record manager"};
-constexpr Field kService218{0x218, 2, Shape::kWord, "service 218"};
-constexpr Field kService21A{0x21A, 2, Shape::kWord, "service 21A"};
-constexpr Field kServiceSetHelpContext{0x222, 2, Shape::kWord, "service: set help context"};
-constexpr Field kServiceRunCommand{0x224, 2, Shape::kWord, "service: run command"};
-constexpr Field kHookPointer{0x22C, 2, Shape::kWord, "post-command hook pointer"};
-constexpr Field kServiceNotify{0x230, 2, Shape::kWord, "service: notify"};
+inline constexpr Field kServiceTable{0x204, 0x2E, Shape::kWords, "service table"};
+inline constexpr Field kServiceGetHelpContext{0x204, 2, Shape::kWord, "service: get help context"};
+inline constexpr Field kServiceCopyFile{0x208, 2, Shape::kWord, "service: copy file"};
+inline constexpr Field kServiceRecordManager{0x210, 2, Shape::kWord, "service: record manager"};
+inline constexpr Field kService218{0x218, 2, Shape::kWord, "service 218"};
+inline constexpr Field kService21A{0x21A, 2, Shape::kWord, "service 21A"};
+inline constexpr Field kServiceSetHelpContext{0x222, 2, Shape::kWord, "service: set help context"};
+inline constexpr Field kServiceRunCommand{0x224, 2, Shape::kWord, "service: run command"};
+inline constexpr Field kHookPointer{0x22C, 2, Shape::kWord, "post-command hook pointer"};
+inline constexpr Field kServiceNotify{0x230, 2, Shape::kWord, "service: notify"};
 
 // Every field in block order, the whole fields before their parts.
-constexpr Field kFields[] = {
+inline constexpr Field kFields[] = {
     kProcessingDate,  kMenuGroup,        kMenuItem,         kColours1,
     kCursorStart,     kCursorEnd,        kScreenDelay,      kPrintAddress,
     kCompanyCode,     kCompanyName,      kDriveLetters,     kMenuParameters,
@@ -138,7 +138,7 @@ constexpr Field kFields[] = {
 };
 
 // The block's fixed fields end with the service table; the macro area lies after.
-constexpr uint16_t kFixedFieldsEnd = kServiceTable.End();
+inline constexpr uint16_t kFixedFieldsEnd = kServiceTable.End();
 // Values of fields that have a meaning of their own.
 constexpr uint8_t kStartedByLauncherValue = 60;
 constexpr uint8_t kPopUpShown = 2;
@@ -153,33 +153,33 @@ namespace plat::macro_area {
 using block::Field;
 using block::Shape;
 
-constexpr Field kFileName{0x00, 12, Shape::kText, "file name"};
-constexpr Field kKind{0x0C, 1, Shape::kByte, "kind"};  // 0 global, else user macro
-constexpr Field kState{0x0D, 1, Shape::kByte, "state"};
-constexpr Field kPlayPosition{0x0E, 2, Shape::kWord, "play position"};
+inline constexpr Field kFileName{0x00, 12, Shape::kText, "file name"};
+inline constexpr Field kKind{0x0C, 1, Shape::kByte, "kind"};  // 0 global, else user macro
+inline constexpr Field kState{0x0D, 1, Shape::kByte, "state"};
+inline constexpr Field kPlayPosition{0x0E, 2, Shape::kWord, "play position"};
 // Recording: bytes recorded; playback: bytes left to play.
-constexpr Field kCount{0x10, 2, Shape::kWord, "count"};
-constexpr Field kCapacity{0x12, 2, Shape::kWord, "capacity"};
-constexpr Field kDelay{0x14, 2, Shape::kWord, "delay"};  // tenths of a second
-constexpr Field kStatusWidth{0x16, 2, Shape::kWord, "status width"};
-constexpr Field kStatusRow{0x18, 2, Shape::kWord, "status row"};
-constexpr Field kStatusColumn{0x1A, 2, Shape::kWord, "status column"};
-constexpr Field kPauseAllowed{0x1C, 2, Shape::kWord, "pause allowed"};
-constexpr Field kSpeedKeys{0x20, 6, Shape::kBytes, "speed keys"};  // slower, faster: 3 bytes each
-constexpr Field kPauseMessage{0x26, 50, Shape::kText, "pause message"};
+inline constexpr Field kCount{0x10, 2, Shape::kWord, "count"};
+inline constexpr Field kCapacity{0x12, 2, Shape::kWord, "capacity"};
+inline constexpr Field kDelay{0x14, 2, Shape::kWord, "delay"};  // tenths of a second
+inline constexpr Field kStatusWidth{0x16, 2, Shape::kWord, "status width"};
+inline constexpr Field kStatusRow{0x18, 2, Shape::kWord, "status row"};
+inline constexpr Field kStatusColumn{0x1A, 2, Shape::kWord, "status column"};
+inline constexpr Field kPauseAllowed{0x1C, 2, Shape::kWord, "pause allowed"};
+inline constexpr Field kSpeedKeys{0x20, 6, Shape::kBytes, "speed keys"};  // slower, faster: 3 bytes each
+inline constexpr Field kPauseMessage{0x26, 50, Shape::kText, "pause message"};
 // Abort, continue, record from here, single step, no role: 3 bytes each.
-constexpr Field kPauseKeys{0x58, 15, Shape::kBytes, "pause keys"};
-constexpr Field kKeyBuffer{0x67, 1000, Shape::kBytes, "key buffer"};
-constexpr Field kRecordMessage{0x44F, 50, Shape::kText, "record message"};
-constexpr Field kRecordStopKey{0x481, 3, Shape::kBytes, "record-stop key"};
+inline constexpr Field kPauseKeys{0x58, 15, Shape::kBytes, "pause keys"};
+inline constexpr Field kKeyBuffer{0x67, 1000, Shape::kBytes, "key buffer"};
+inline constexpr Field kRecordMessage{0x44F, 50, Shape::kText, "record message"};
+inline constexpr Field kRecordStopKey{0x481, 3, Shape::kBytes, "record-stop key"};
 // A last byte 255 shows the delay after the count.
-constexpr Field kPlayMessage{0x484, 50, Shape::kText, "play message"};
-constexpr Field kPlayStopKey{0x4B6, 3, Shape::kBytes, "play-stop key"};
-constexpr Field kStatusAttribute1{0x4B9, 2, Shape::kWord, "status attribute 1"};
-constexpr Field kStatusAttribute2{0x4BB, 2, Shape::kWord, "status attribute 2"};
+inline constexpr Field kPlayMessage{0x484, 50, Shape::kText, "play message"};
+inline constexpr Field kPlayStopKey{0x4B6, 3, Shape::kBytes, "play-stop key"};
+inline constexpr Field kStatusAttribute1{0x4B9, 2, Shape::kWord, "status attribute 1"};
+inline constexpr Field kStatusAttribute2{0x4BB, 2, Shape::kWord, "status attribute 2"};
 
 // The header fields KSTDUMP shows (the buffer and the texts it leaves out).
-constexpr Field kHeaderFields[] = {
+inline constexpr Field kHeaderFields[] = {
     kFileName, kKind,        kState,     kPlayPosition, kCount,        kCapacity,
     kDelay,    kStatusWidth, kStatusRow, kStatusColumn, kPauseAllowed,
 };
