@@ -171,14 +171,16 @@ void Release(bool leaveScreen) {
     if (leaveScreen && hold.ownsScreen) bytes += kResetRegion;
     Send(bytes);
     hold.painted = false;
+    // The reset showed the cursor: whoever paints next must know.
+    Shown& shown = Record().shown;
+    shown.cursorVisible = 1;
+    shown.cursorShape = 0;
   }
   if (modes) {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &hold.original);
     hold.raw = false;
     Shown& shown = Record().shown;
     shown.cursorRow = shown.cursorColumn = -1;
-    shown.cursorVisible = 1;
-    shown.cursorShape = 0;
   }
   if (leaveScreen && hold.ownsScreen) {
     Send("\x1b[?1049l");

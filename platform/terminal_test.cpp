@@ -627,6 +627,29 @@ TEST_F(LiveSession, ARefusedSettingIsReportedOnTheShellsScreen) {
   }
 }
 
+// A program that has not taken the terminal yet (as a help command of a hot
+// key) hands it to a child: the terminal's reset at the hand-over shows the
+// cursor, so the child must hide it again.
+TEST_F(LiveSession, TheHiddenCursorStaysHiddenInTheChildOfAProgramThatReadNoKey) {
+  fs::path viewer = Program().parent_path() / "KUBROWSE.EXE";
+  if (!fs::exists(viewer)) GTEST_SKIP() << viewer << " is not built";
+  fs::create_symlink(viewer, dir_ / "c" / "KST" / "KUBROWSE.EXE");
+  std::ofstream(dir_ / "c" / "KST" / "NOTE.TXT") << "A note\r\n";
+  std::unique_ptr<Terminal> terminal =
+      Launch("env.KTSCREEN_RUN_HIDDEN=KUBROWSE NOTE.TXT\n", {"KTSCREEN"});
+  ASSERT_TRUE(terminal->ReadUntil([](const std::string& out) {
+    return out.find("A note") != std::string::npos;
+  })) << testing::PrintToString(terminal->Output());
+  terminal->ReadQuiet();
+  Vt model(25, 80);
+  model.Feed(terminal->Output());
+  EXPECT_FALSE(model.cursorVisible) << testing::PrintToString(terminal->Output());
+  terminal->Type("\x1b");
+  terminal->ReadQuiet();
+  terminal->Type("q");
+  EXPECT_NE(terminal->WaitExit(), -1);
+}
+
 TEST_F(RealTerminal, AProgramAtWorkReadsNoMoreKeysThanItHasRoomFor) {
   Terminal terminal({report_.string()}, 25, 80);
   ASSERT_TRUE(terminal.ReadUntil(Rendered));

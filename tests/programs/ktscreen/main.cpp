@@ -8,7 +8,8 @@
 // program at work that looks for Esc now and then; "z" polls for half a second
 // and reports "polls N sleeps M" (how often the process gave the processor up);
 // "K" kills the program (SIGKILL); "q" ends the program. With KTSCREEN_CATCH_INT set it has a
-// SIGINT handler of its own and goes on after the signal.
+// SIGINT handler of its own and goes on after the signal. With KTSCREEN_RUN_HIDDEN set it hides
+// the cursor and, before it reads its first key, runs that command of the session.
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/keyboard.h"
+#include "platform/process.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
@@ -52,6 +55,11 @@ int main(int argc, char** argv) {
   PaintTestScreen(page);
   plat::term::SetCursorPosition(21, 5);
   plat::term::SetCursorShape(6, 7);
+  if (const char* command = std::getenv("KTSCREEN_RUN_HIDDEN")) {
+    plat::term::SetCursorShape(0x20, 7);
+    std::string error;
+    if (plat::RunCommand(command, error) < 0) return 1;
+  }
   for (;;) {
     plat::kbd::Key key = plat::kbd::Wait();
     if (report) {
