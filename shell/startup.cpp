@@ -68,6 +68,23 @@ void LoadConfiguration(Shell& s) {
   f.CloseDataFile();
 }
 
+// The current company the user's UTMC. names, into the block, as the start-up
+// program would have put it there: the company check then finds it again
+// instead of falling back on the default company.
+void LoadCurrentCompanyCode(Shell& s) {
+  plat::dos::RandomFile file;
+  Text record;
+  if (file.Open(s.frame.UserDirectory() + "\\UTMC.", records::current_company::kLength, false) !=
+          plat::dos::kOk ||
+      file.Read(1, record) != plat::dos::kOk)
+    return;
+  const records::CurrentCompanyRecord current = records::CurrentCompanyRecord::Unpack(record);
+  Text code = current.code;
+  Rt().TrimRight(code);
+  if (code.empty()) return;
+  Call(Rt().EnvPokeText, block::kCompanyCode.offset, block::kCompanyCode.width, code);
+}
+
 void ReadVersionText(Shell& s) {
   Text name = Text(kPrefix) + "VER";
   Int missing = 0;
@@ -125,6 +142,7 @@ void StartShell(Shell& s) {
   if (standAlone) {
     CopyMissingSystemFiles(s);
     LoadConfiguration(s);
+    LoadCurrentCompanyCode(s);
     // The settings again, from the block as the configuration left it.
     f.InitProgramFrame();
   }

@@ -371,6 +371,22 @@ TEST(Shell, ChangeCompanyWithNoOtherCompany) {
   EXPECT_EQ(BarRow(r["back"]), kTop1 + 3);
 }
 
+// The menu started without the start-up program (the launcher continuing a
+// session with it) goes on with the user's current company, not the default.
+TEST(Shell, StartedAloneItTakesTheCurrentCompanyOfTheUser) {
+  Options options;
+  options.companies.push_back(Company("SECOND", "Second Company Ltd."));
+  Menu menu(options);
+  menu.kst.WriteFile("USER1/UTMC", Pad(Pad("SECOND", 6) + "Second Company Ltd.", 255));
+  RunResult r = menu.Run("<Dump:menu>");
+  const std::string line =
+      " \xC4\xC4\xC4\xC4\xC4 PROCESSING COMPANY: SECOND - Second Company Ltd. "
+      "\xC4\xC4\xC4\xC4\xC4 ";
+  EXPECT_EQ(CentredRow(r["menu"], 25, line), line) << r["menu"].Show();
+  EXPECT_EQ(menu.kst.ReadFile("USER1/UTMC").substr(0, 26),
+            Pad("SECOND", 6) + Pad("Second Company Ltd.", 20));
+}
+
 TEST(Shell, ChangeCompanyTwiceWithTwoCompanies) {
   Options options;
   options.companies.push_back(Company("SECOND", "Second Company Ltd."));
