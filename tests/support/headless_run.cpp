@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+extern char** environ;
+
 namespace kst::test {
 namespace {
 
@@ -96,10 +98,33 @@ namespace {
 RunResult Execute(std::vector<std::string> args, const fs::path& run, const fs::path& workDirectory,
                   bool alone, const fs::path& memory = {}) {
   RunResult result;
+  // Everything the child needs is made before the fork: a test may run two
+  // workstations from two threads, and a child of a threaded process may only
+  // make async-signal-safe calls (no allocation, no environment lock).
+  const std::string output = (run / "output").string(), work = workDirectory.string();
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string variable = *e;
+    const std::string name = variable.substr(0, variable.find('='));
+    if (name != "KST_MEMORY" && name != "KST_KEYS" && name != "KST_SCREENS" &&
+        name != "KST_EVENTS" && name != "KST_SETTINGS" && name != "KST_CLOCK")
+      environment.push_back(variable);
+  }
+  if (alone) {
+    environment.push_back("KST_KEYS=" + (run / "keys").string());
+    environment.push_back("KST_SCREENS=" + (run / "screens").string());
+    environment.push_back("KST_EVENTS=" + (run / "events").string());
+    if (!memory.empty()) environment.push_back("KST_MEMORY=" + memory.string());
+  }
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);  // a run that hangs is ended with all it started
-    int out = open((run / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     dup2(out, 1);
     dup2(out, 2);
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -107,20 +132,8 @@ RunResult Execute(std::vector<std::string> args, const fs::path& run, const fs::
     // Nothing of the test runner's reaches the run (so a test sees what the
     // launcher itself hands its programs).
     for (int fd = 3; fd < 1024; ++fd) close(fd);
-    for (const char* v :
-         {"KST_MEMORY", "KST_KEYS", "KST_SCREENS", "KST_EVENTS", "KST_SETTINGS", "KST_CLOCK"})
-      unsetenv(v);
-    if (alone) {
-      setenv("KST_KEYS", (run / "keys").c_str(), 1);
-      setenv("KST_SCREENS", (run / "screens").c_str(), 1);
-      setenv("KST_EVENTS", (run / "events").c_str(), 1);
-      if (!memory.empty()) setenv("KST_MEMORY", memory.c_str(), 1);
-    }
-    if (chdir(workDirectory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    if (chdir(work.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   setpgid(child, child);
@@ -160,13 +173,13 @@ bool InstallDemo(const fs::path& prefix) {
       KST_CMAKE_COMMAND, "--install", BinDirectory().parent_path().string(),
       "--component",     "demo",      "--prefix",
       prefix.string()};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t child = fork();
   if (child == 0) {
     int quiet = open("/dev/null", O_WRONLY);
     dup2(quiet, 1);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }
