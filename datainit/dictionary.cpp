@@ -3,6 +3,7 @@
 // ids after the highest there.
 #include <cstdint>
 
+#include "basic/mbf.h"
 #include "datainit/datainit.h"
 #include "platform/recman/status.h"
 
@@ -27,15 +28,6 @@ const char* const kDictionaryFiles[] = {"FILE.DDF", "FIELD.DDF", "DEFAULTS.DDF",
 
 Text Id(const Text& record) {
   return record.substr(0, 2);
-}
-
-int IdValue(const Text& id) {
-  return static_cast<int16_t>(static_cast<uint8_t>(id[0]) | static_cast<uint8_t>(id[1]) << 8);
-}
-
-Text IdText(int value) {
-  const auto v = static_cast<uint16_t>(value);
-  return Text{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
 }
 
 // The work record of a kind: the master record in a record of its length.
@@ -316,8 +308,8 @@ void DictProgram::CopyIndexes(const Text& oldFileId, const Text& newFileId) {
 
 Text DictProgram::NextDictionaryId(int slot) {
   frame_.Request(op::kGetLast, slot, Text(10, ' '), 0);
-  if (frame_.STAT != st::kOk) return IdText(1);
-  return IdText(IdValue(Id(Buffer(slot))) + 1);
+  if (frame_.STAT != st::kOk) return basic::Mki(1);
+  return basic::Mki(static_cast<int16_t>(basic::Cvi(Id(Buffer(slot))) + 1));
 }
 
 }  // namespace datainit

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "basic/basic.h"
+#include "basic/mbf.h"
 #include "datainit/datainit.h"
 #include "platform/dos.h"
 #include "platform/recman/status.h"
@@ -85,9 +86,7 @@ long BuildProgram::RecordsOnFile() {
   frame_.Request(op::kStat, 2, Text(kStatKey, ' '));
   const Text& b = frame_.Slot().buffer;
   if (frame_.STAT != 0 || b.size() < 10) return 0;
-  uint32_t n = 0;
-  for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<uint8_t>(b[6 + i]);
-  return static_cast<long>(n);
+  return static_cast<long>(static_cast<uint32_t>(basic::Cvl(b.substr(6, 4))));
 }
 
 char BuildProgram::AbnormalTermination(Int status, bool longForm) {

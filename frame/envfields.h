@@ -24,6 +24,9 @@ inline rtm::Text Text(const Field& field) {
 inline void PokeByte(const Field& field, int value, int plus = 0) {
   rtm::Call(rtm::Rt().EnvPokeByte, field.offset + plus, value);
 }
+inline void PokeWord(const Field& field, int value) {
+  rtm::Call(rtm::Rt().EnvPokeWord, field.offset, value);
+}
 inline void PokeText(const Field& field, const rtm::Text& text) {
   rtm::Call(rtm::Rt().EnvPokeText, field.offset, field.width, text);
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "basic/mbf.h"
 #include "macros/macros.h"
 #include "platform/dos.h"
 #include "platform/process.h"
@@ -80,7 +81,7 @@ void ListScreen::Restore() {
 namespace {
 
 int Word(const Text& bytes, std::size_t at) {
-  return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+  return static_cast<uint16_t>(basic::Cvi(bytes.substr(at, 2)));
 }
 
 }  // namespace

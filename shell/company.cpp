@@ -9,7 +9,7 @@
 namespace kushell {
 namespace {
 
-constexpr std::size_t kCompanyText = 26;  // code and name, as the block and UTMC. hold them
+constexpr std::size_t kCompanyText = records::company::kTextLength;
 constexpr int kCompanyFileSlot = 1, kCurrentFileSlot = 2, kCurrentWriteSlot = 5;
 
 Text Padded(Text text, std::size_t n) {
@@ -87,9 +87,9 @@ void ApplyCompanyRecord(Shell& s, const Text& record) {
   frame::ProgramFrame& f = s.frame;
   const Text text = Padded(record.substr(0, kCompanyText), kCompanyText);
   Call(Rt().EnvPokeText, block::kCompanyCode.offset, static_cast<Int>(kCompanyText), text);
-  f.common.directoryPiece[0] = "\\" + f.FrameTrimRight(text.substr(0, 6));
-  s.companyName = f.FrameTrimRight(text.substr(6, 20));
   const records::CompanyRecord company = records::CompanyRecord::Unpack(record);
+  f.common.directoryPiece[0] = "\\" + f.FrameTrimRight(company.companyKey);
+  s.companyName = f.FrameTrimRight(company.companyName);
   const Text drives = company.AppliedDrives(static_cast<char>(env::Byte(block::kDriveLetters)));
   // After the suite's own pair, which stays.
   Call(Rt().EnvPokeText, block::kDriveLetters.offset + 2, static_cast<Int>(drives.size()), drives);
@@ -112,7 +112,8 @@ void LoadCurrentCompany(Shell& s) {
     const Text record = records::CompanyRecord::Default(drive[0]).Pack();
     f.FS = kCompanyFileSlot;
     f.Slot().buffer = Padded(record, static_cast<std::size_t>(f.Slot().recordLength));
-    Int status = f.Request(op::kInsert, kCompanyFileSlot, record.substr(0, 6));
+    Int status =
+        f.Request(op::kInsert, kCompanyFileSlot, records::CompanyRecord::Unpack(record).companyKey);
     if (status != st::kOk && status != st::kDuplicateKey) CompanyKeyFailed(s);
     f.FS = kCurrentFileSlot;
     f.Slot().buffer = Padded(record.substr(0, kCompanyText), records::current_company::kLength);
@@ -145,13 +146,14 @@ void ChangeCompany(Shell& s) {
   for (Int status = f.Request(op::kGetFirst, kCompanyFileSlot, Text(6, ' ')); status == st::kOk;
        status = f.Request(op::kGetNext, kCompanyFileSlot, f.KY)) {
     const Text record = f.Slot().buffer;
-    const Text other = f.FrameTrimRight(record.substr(0, 6));
+    const records::CompanyRecord company = records::CompanyRecord::Unpack(record);
+    const Text other = f.FrameTrimRight(company.companyKey);
     if (other == code) continue;
     if (static_cast<int>(companies.size()) == kMaxCompanies) {
       cut = true;
       break;
     }
-    lines.push_back(other + " - " + f.FrameTrimRight(record.substr(6, 20)));
+    lines.push_back(other + " - " + f.FrameTrimRight(company.companyName));
     companies.push_back(record);
   }
   if (companies.empty()) {
@@ -167,7 +169,7 @@ void ChangeCompany(Shell& s) {
     frame::ListPosition position;
     if (f.ScrollingListWindow(lines, 30, "SELECT COMPANY TO PROCESS:", position, options)) {
       const Text& chosen = companies[static_cast<std::size_t>(position.Chosen() - 1)];
-      const Text chosenCode = f.FrameTrimRight(chosen.substr(0, 6));
+      const Text chosenCode = f.FrameTrimRight(records::CompanyRecord::Unpack(chosen).companyKey);
       if (!ValidCode(chosenCode)) {
         ShowSituation(s, 12, "The company code \"" + chosenCode + "\" can not name a directory.",
                       "The company is not changed; correct the MULTI-COMPANY File.");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "basic/mbf.h"
 #include "platform/dos.h"
 #include "shell/masterenv.h"
 #include "shell/shell.h"
@@ -37,8 +38,7 @@ Text CompanyDataDirectory(Shell& s) {
 }
 
 Text Word(int value) {
-  const auto v = static_cast<uint16_t>(value);
-  return Text{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+  return basic::Mki(static_cast<int16_t>(value));
 }
 
 void Put(Text& record, std::size_t at, const Text& bytes) {

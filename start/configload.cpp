@@ -19,11 +19,6 @@ int Checked(int value, int highest, int otherwise) {
   return value < 0 || value > highest ? otherwise : value;
 }
 
-void PokeWordBytes(const block::Field& field, int16_t value) {
-  env::PokeByte(field, value & 0xFF);
-  env::PokeByte(field, (value >> 8) & 0xFF, 1);
-}
-
 }  // namespace
 
 void WriteColourBytes(const frame::FrameCommon& c) {
@@ -91,7 +86,7 @@ void LoadConfiguration(Start& s) {
   ApplyColourSwitches(s);
 
   WriteColourBytes(c);
-  PokeWordBytes(block::kScreenDelay, r.screenDelay);
+  env::PokeWord(block::kScreenDelay, r.screenDelay);
   env::PokeByte(block::kPrintAddress, static_cast<int>(c.printAddressFlag));
   env::PokeByte(block::kSecurityMode, security);
   env::PokeByte(block::kHelpForeground, helpForeground);
@@ -100,7 +95,7 @@ void LoadConfiguration(Start& s) {
   env::PokeByte(block::kZoomBackground, zoomBackground);
   env::PokeByte(block::kConfigured, reserved);
   env::PokeByte(block::kLockRetries, c.lockRetryLimit & 0xFF);
-  PokeWordBytes(block::kLockDelay, r.delayLoop);
+  env::PokeWord(block::kLockDelay, r.delayLoop);
   env::PokeByte(block::kScreenPageLength, r.screenPageLength & 0xFF);
   env::PokeByte(block::kDiskPageLength, r.diskPageLength & 0xFF);
   env::PokeByte(block::kRetrace, retrace);

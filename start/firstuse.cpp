@@ -22,7 +22,7 @@ constexpr int kCopyFailedStatus = 25;
 // The line numbers of the steps that the error screen names.
 constexpr int kMakeDirectoryLine = 1100;
 constexpr int kCurrentCompanyLine = 1300;
-constexpr int kCompanyTextLength = 26;
+constexpr std::size_t kCompanyTextLength = records::company::kTextLength;
 const Text kNul(1, '\0');
 
 Text RootPath(const frame::ProgramFrame& f) {
@@ -142,7 +142,7 @@ void SetCurrentCompany(Start& s) {
     }
   }
   company.resize(kCompanyTextLength, ' ');
-  f.Request(op::kGetEqual, 1, company.substr(0, 6), 0);
+  f.Request(op::kGetEqual, 1, records::CompanyRecord::Unpack(company).companyKey, 0);
   if (f.STAT == st::kOk) {
     company = f.Slot().buffer.substr(0, kCompanyTextLength);
   } else {

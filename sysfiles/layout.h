@@ -90,6 +90,8 @@ constexpr Field kCompanyName{7, 20, Type::kText, "companyName"};
 constexpr Field kDrives{27, 26, Type::kText, "drive letters"};
 constexpr Field kFields[] = {kCompanyKey, kCompanyName, kDrives};
 constexpr uint16_t kLength = 52;
+// The company text: code and name, as the block and UTMC. hold them.
+constexpr std::size_t kTextLength = kCompanyName.Next() - kCompanyKey.position;
 static_assert(Contiguous(kFields, kLength));
 
 constexpr int kApplications = kSS;

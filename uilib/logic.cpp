@@ -3,25 +3,21 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "basic/mbf.h"
+
 namespace uilib {
 
 rtm::Text EncodeBounceState(const BouncePosition& p) {
   rtm::Text state;
   for (int value : {p.current, p.top, p.width, p.last, p.rows, p.more}) {
-    auto word = static_cast<uint16_t>(static_cast<int16_t>(value));
-    state += static_cast<char>(word & 0xFF);
-    state += static_cast<char>(word >> 8);
+    state += basic::Mki(static_cast<int16_t>(value));
   }
   return state;
 }
 
 BouncePosition DecodeBounceState(const rtm::Text& state) {
   int values[6];
-  for (std::size_t i = 0; i < 6; ++i) {
-    auto low = static_cast<uint8_t>(state.at(2 * i));
-    auto high = static_cast<uint8_t>(state.at(2 * i + 1));
-    values[i] = static_cast<int16_t>(static_cast<uint16_t>(low | high << 8));
-  }
+  for (std::size_t i = 0; i < 6; ++i) values[i] = basic::Cvi(state.substr(2 * i, 2));
   return {values[0], values[1], values[2], values[3], values[4], values[5]};
 }
 

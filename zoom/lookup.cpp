@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "basic/basic.h"
+#include "basic/mbf.h"
 #include "frame/frame.h"
 #include "platform/block_layout.h"
 #include "platform/keyboard.h"
@@ -132,7 +133,7 @@ class ZoomFile {
       Close();
       return stat;
     }
-    recordLength = static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[1]) << 8;
+    recordLength = static_cast<uint16_t>(basic::Cvi(data.substr(0, 2)));
     return status::kOk;
   }
   void Close() {

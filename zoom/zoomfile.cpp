@@ -24,11 +24,10 @@ unsigned Byte(const Text& record, std::size_t at) {
   return static_cast<unsigned char>(record[at]);
 }
 unsigned Word(const Text& record, std::size_t at) {
-  return Byte(record, at) | Byte(record, at + 1) << 8;
+  return static_cast<uint16_t>(basic::Cvi(record.substr(at, 2)));
 }
 void PutWord(Text& record, std::size_t at, unsigned value) {
-  record[at] = static_cast<char>(value & 0xFF);
-  record[at + 1] = static_cast<char>(value >> 8 & 0xFF);
+  record.replace(at, 2, basic::Mki(static_cast<int16_t>(value)));
 }
 
 Text TrimRight(Text text) {
