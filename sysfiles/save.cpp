@@ -30,10 +30,6 @@ bool BothWays(int n) {
   return Foreground(n) && Background(n);
 }
 
-void PokeLow(const block::Field& field, int value, int plus = 0) {
-  rtm::Call(rtm::Rt().EnvPokeByte, field.offset + plus, value & 0xFF);
-}
-
 }  // namespace
 
 Text Maintenance::ValidateColours(const Text& record) const {
@@ -78,32 +74,33 @@ void Maintenance::ApplyConfiguration(const Text& record) {
   common.lockRetryLimit = c.networkRetries;
   common.lockDelay = c.delayLoop;
 
-  PokeLow(block::kNormalForeground, c.normalForeground);
-  PokeLow(block::kNormalBackground, c.normalBackground);
-  PokeLow(block::kBorder, c.borderColour);
-  PokeLow(block::kHighForeground, c.highColour);
-  PokeLow(block::kFlashForeground, c.flashColour);
-  PokeLow(block::kFlashInverseForeground, c.flashInverseColour);
-  PokeLow(block::kUnderlineForeground, c.underlineColour);
-  PokeLow(block::kCursorStart, top);
-  PokeLow(block::kCursorEnd, bottom);
+  env::PokeByte(block::kNormalForeground, c.normalForeground);
+  env::PokeByte(block::kNormalBackground, c.normalBackground);
+  env::PokeByte(block::kBorder, c.borderColour);
+  env::PokeByte(block::kHighForeground, c.highColour);
+  env::PokeByte(block::kFlashForeground, c.flashColour);
+  env::PokeByte(block::kFlashInverseForeground, c.flashInverseColour);
+  env::PokeByte(block::kUnderlineForeground, c.underlineColour);
+  env::PokeByte(block::kCursorStart, top);
+  env::PokeByte(block::kCursorEnd, bottom);
   // The two words go over byte for byte, as the record holds them.
   for (int i = 0; i < 2; ++i) {
-    PokeLow(block::kScreenDelay, static_cast<unsigned char>(record[at::kScreenDelay.Offset() + i]),
-            i);
-    PokeLow(block::kLockDelay, static_cast<unsigned char>(record[at::kDelayLoop.Offset() + i]), i);
+    env::PokeByte(block::kScreenDelay,
+                  static_cast<unsigned char>(record[at::kScreenDelay.Offset() + i]), i);
+    env::PokeByte(block::kLockDelay,
+                  static_cast<unsigned char>(record[at::kDelayLoop.Offset() + i]), i);
   }
-  PokeLow(block::kPrintAddress, c.PrintsAddress() ? 1 : 0);
-  PokeLow(block::kSecurityMode, c.UsesSecurityLevels() ? 1 : 0);
-  PokeLow(block::kHelpForeground, c.helpForeground);
-  PokeLow(block::kHelpBackground, c.helpBackground);
-  PokeLow(block::kZoomForeground, c.notesForeground);
-  PokeLow(block::kZoomBackground, c.notesBackground);
-  PokeLow(block::kConfigured, c.ReservedOn() ? 1 : 0);
-  PokeLow(block::kLockRetries, c.networkRetries);
-  PokeLow(block::kScreenPageLength, c.screenPageLength);
-  PokeLow(block::kDiskPageLength, c.diskPageLength);
-  PokeLow(block::kRetrace, c.WaitsForRetrace() ? 1 : 0);
+  env::PokeByte(block::kPrintAddress, c.PrintsAddress() ? 1 : 0);
+  env::PokeByte(block::kSecurityMode, c.UsesSecurityLevels() ? 1 : 0);
+  env::PokeByte(block::kHelpForeground, c.helpForeground);
+  env::PokeByte(block::kHelpBackground, c.helpBackground);
+  env::PokeByte(block::kZoomForeground, c.notesForeground);
+  env::PokeByte(block::kZoomBackground, c.notesBackground);
+  env::PokeByte(block::kConfigured, c.ReservedOn() ? 1 : 0);
+  env::PokeByte(block::kLockRetries, c.networkRetries);
+  env::PokeByte(block::kScreenPageLength, c.screenPageLength);
+  env::PokeByte(block::kDiskPageLength, c.diskPageLength);
+  env::PokeByte(block::kRetrace, c.WaitsForRetrace() ? 1 : 0);
 }
 
 bool Maintenance::IsCurrentCompany(const Text& record) const {
@@ -121,7 +118,8 @@ void Maintenance::ApplyCompany(const Text& record) {
   const char utData = static_cast<char>(env::Byte(block::kDriveLetters));
   const Text drives = company.AppliedDrives(utData);
   for (std::size_t i = 0; i < drives.size(); ++i)
-    PokeLow(block::kDriveLetters, static_cast<unsigned char>(drives[i]), 2 + static_cast<int>(i));
+    env::PokeByte(block::kDriveLetters, static_cast<unsigned char>(drives[i]),
+                  2 + static_cast<int>(i));
   // The suite starts with this company next time as well.
   const frame::Real before = frame_.FS;
   frame_.FS = kCompanySlot;

@@ -97,7 +97,8 @@ std::vector<Text> Entries(int n) {
 }
 
 void Preset(const Text& name, const Text& value) {
-  if (name == "DATE") Call(Rt().EnvPokeText, block::kProcessingDate.offset, 11, value);
+  if (name == "DATE")
+    Call(Rt().EnvPokeText, block::kProcessingDate.offset, block::kProcessingDate.width, value);
   if (name == "RETRIES") Call(Rt().EnvPokeByte, block::kLockRetries.offset, std::stoi(value));
   if (name == "DELAY") Call(Rt().EnvPokeWord, block::kLockDelay.offset, std::stoi(value));
   if (name == "LAUNCH" || name == "FUNCTION")
