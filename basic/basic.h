@@ -27,6 +27,10 @@ long Val(const std::string& text);
 // VAL of a real: leading blanks skipped, a sign, digits, a point and more
 // digits; reading stops at anything else; 0 when there is no number.
 double ValReal(const std::string& text);
+// UCASE$: the letters a-z in upper case, every other byte as it is.
+std::string UCase(std::string text);
+// RTRIM$: without its trailing blanks.
+std::string RTrim(std::string text);
 // CINT: the nearest integer, halves to the even neighbour.
 long RoundHalfEven(double value);
 // The nearest integer, halves away from zero.

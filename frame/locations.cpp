@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "basic/basic.h"
 #include "frame/frame.h"
 
 namespace frame {
@@ -10,11 +11,6 @@ namespace {
 
 using rtm::Call;
 using rtm::Rt;
-
-Text Upper(Text text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 Text SystemDirectory() {
   Text directory;
@@ -58,7 +54,7 @@ Text ResourceDirectory() {
 }
 
 FileLocation ResolveFileLocation(const Text& name, const Text& owner) {
-  const Text upper = Upper(name);
+  const Text upper = basic::UCase(name);
   const Text extension = upper.size() >= 4 ? upper.substr(upper.size() - 4) : upper;
   const Text code = Call(Rt().PadRight, upper.substr(0, 2), 2);
   const bool dictionary = extension == ".DDF";

@@ -12,6 +12,9 @@
 
 namespace plat::dos {
 
+// Upper case as DOS makes names: the letters a-z, every other byte as it is.
+std::string Upper(std::string text);
+
 // DOS error codes (int 21h).
 enum Error : int {
   kOk = 0,

@@ -20,7 +20,7 @@ struct DosPath {
 };
 
 DosPath Parse(const std::string& dosPath);
-std::string Upper(std::string text);
+using dos::Upper;
 bool HasWildcard(const std::string& text);
 // "C:\A\B" from the drive and the first count parts (all parts when count < 0).
 std::string Join(const DosPath& path, int count = -1);

@@ -197,13 +197,13 @@ int CheckDrive(char drive, std::string& root) {
 
 }  // namespace
 
-namespace internal {
-
 std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
 }
+
+namespace internal {
 
 bool HasWildcard(const std::string& text) {
   return text.find_first_of("*?") != std::string::npos;

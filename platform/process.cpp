@@ -26,11 +26,7 @@ bool IsNameEnd(char c) {
          c == '<' || c == '>' || c == '|';
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+using dos::Upper;
 
 bool HasExtension(const std::string& name) {
   std::size_t slash = name.find_last_of("\\:");

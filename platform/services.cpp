@@ -38,11 +38,7 @@ uint32_t BlockAddress(uint16_t fieldOffset) {
   return Linear(BlockSegment(), static_cast<uint16_t>(PeekWord(bios::kBlockOffset) + fieldOffset));
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+using dos::Upper;
 
 bool Matches(const char* pattern, const char* name) {
   if (*pattern == '\0') return *name == '\0';

@@ -2,17 +2,12 @@
 
 #include <vector>
 
+#include "basic/basic.h"
 #include "shell/block.h"
 
 namespace shell {
 
 namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // The used part of a block: its variables in order, and where the NUL that
 // closes the list stands.
@@ -67,7 +62,7 @@ void FarWriteBytes(uint16_t segment, uint16_t offset, const std::string& text) {
 }
 
 std::string EnvValue(const std::string& block, const std::string& name) {
-  std::string key = Upper(name) + "=";
+  std::string key = basic::UCase(name) + "=";
   for (const std::string& variable : Scan(block).whole)
     if (Names(variable, key)) return variable.substr(key.size());
   return "";
@@ -77,7 +72,7 @@ int EnvAssign(std::string& block, const std::string& assignment) {
   std::size_t eq = assignment.find('=');
   if (eq == std::string::npos || eq == 0 || assignment.find('\0') != std::string::npos)
     return kEnvNoEquals;
-  std::string key = Upper(assignment.substr(0, eq + 1));
+  std::string key = basic::UCase(assignment.substr(0, eq + 1));
   Variables v = Scan(block);
   if (!v.closed) return kEnvDamaged;
   std::string used;

@@ -32,16 +32,11 @@ Reader& State() {
   return reader;
 }
 
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
 // Takes the fields out of a record: texts without their trailing blanks.
 struct FieldReader {
   const std::string& record;
   void operator()(const Field& field, std::string& text) const {
-    text = TrimRight(record.substr(field.Offset(), field.width));
+    text = basic::RTrim(record.substr(field.Offset(), field.width));
   }
   void operator()(const Field& field, int& value) const {
     value = basic::Cvi(record.substr(field.Offset(), field.width));
@@ -137,7 +132,7 @@ MenuSearch MenuSearch::FromBlock() {
   MenuSearch where;
   where.systemDirectory = BlockText(plat::block::kSystemDirectory);
   where.userName = BlockText(plat::block::kUserName);
-  if (TrimRight(where.userName).empty()) where.userName = "USER1";
+  if (basic::RTrim(where.userName).empty()) where.userName = "USER1";
   // The block's drive pairs begin with UT's, so an application's pair is its
   // number; the resource drive is LO's work drive.
   char drive = static_cast<char>(

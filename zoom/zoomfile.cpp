@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "basic/basic.h"
 #include "basic/mbf.h"
 #include "uilib/uilib.h"
 #include "zoom/zoom.h"
@@ -30,10 +31,6 @@ void PutWord(Text& record, std::size_t at, unsigned value) {
   record.replace(at, 2, basic::Mki(static_cast<int16_t>(value)));
 }
 
-Text TrimRight(Text text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
 Text Padded(const Text& text, std::size_t n) {
   Text out = text.substr(0, n);
   out.resize(n, ' ');
@@ -158,7 +155,7 @@ bool ParseLinkRecord(const Text& record, LinkRecord& link, Text& error) {
   link.zoomId = record.substr(kId, kIdLength);
   link.definitionId = record.substr(kLinkDefinition, kIdLength);
   link.window = ReadGeometry(record);
-  link.title = TrimRight(record.substr(kLinkTitle, kTitleLength));
+  link.title = basic::RTrim(record.substr(kLinkTitle, kTitleLength));
   return true;
 }
 
@@ -180,9 +177,9 @@ bool ParseDefinitionRecord(const Text& record, DefinitionRecord& definition, Tex
   if (!WholeRecord(record, error)) return false;
   DefinitionRecord d;
   d.definitionId = record.substr(kId, kIdLength);
-  d.title = TrimRight(record.substr(kDefinitionTitle, kTitleLength));
+  d.title = basic::RTrim(record.substr(kDefinitionTitle, kTitleLength));
   d.window = ReadGeometry(record);
-  d.dataFile = TrimRight(record.substr(kDataFile, kDataFileLength));
+  d.dataFile = basic::RTrim(record.substr(kDataFile, kDataFileLength));
   d.keyNumber = static_cast<int>(Byte(record, kKeyNumber));
   d.flags = static_cast<int>(Byte(record, kFlags));
   std::size_t lengths[4];
@@ -278,7 +275,7 @@ bool CheckGeometry(const Geometry& w, Text& error) {
 }
 
 Text ApplyTextMask(const Text& value, const Text& mask, bool keepBlanks) {
-  const Text source = keepBlanks ? value : TrimRight(value);
+  const Text source = keepBlanks ? value : basic::RTrim(value);
   Text out(mask.size(), ' ');
   std::size_t next = 0;
   for (std::size_t i = 0; i < mask.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/dos.h"
 #include "platform/recman/faults.h"
 #include "platform/session.h"
 
@@ -26,11 +27,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+using plat::dos::Upper;
 
 bool ParseInt(const std::string& text, long low, long high, int& out) {
   std::string t = Trim(text);
