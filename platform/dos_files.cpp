@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/killpoint.h"
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
 
@@ -156,6 +157,7 @@ bool IsOpenAnywhere(const std::string& hostPath) {
 }
 
 int MakeDirectory(const std::string& dosPath) {
+  KillPoint();
   internal::DosPath path = internal::Parse(dosPath);
   if (path.parts.empty()) return kAccessDenied;
   if (!IsNewName(path)) return kInvalidName;
@@ -191,6 +193,7 @@ int RemoveDirectory(const std::string& dosPath) {
 }
 
 int DeleteFiles(const std::string& dosPattern) {
+  KillPoint();
   internal::DosPath path = internal::Parse(dosPattern);
   if (path.parts.empty()) return kFileNotFound;
   std::string directory;
@@ -220,6 +223,7 @@ int DeleteFiles(const std::string& dosPattern) {
 }
 
 int Rename(const std::string& from, const std::string& to) {
+  KillPoint();
   internal::DosPath source = internal::Parse(from), target = internal::Parse(to);
   if (source.drive != target.drive) return kNotSameDevice;
   if (source.parts.empty() || internal::HasWildcard(source.parts.back())) return kFileNotFound;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/killpoint.h"
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
 
@@ -36,6 +37,7 @@ int RandomFile::Open(const std::string& dosPath, std::size_t recordLength, bool 
   if (path.parts.empty()) return kAccessDenied;
   if (!exists) {
     if (!create) return kFileNotFound;
+    KillPoint();
     if (!IsValidFileName(internal::Upper(path.parts.back()))) return kInvalidName;
   }
   struct stat st {};
@@ -78,6 +80,7 @@ int RandomFile::Read(long record, std::string& data) {
 }
 
 int RandomFile::Write(long record, const std::string& data) {
+  KillPoint();
   if (fd_ < 0) return kInvalidHandle;
   if (record < 1) return kInvalidFunction;
   std::string buffer = data.substr(0, length_);

@@ -1,3 +1,4 @@
+#include "platform/killpoint.h"
 #include "platform/services.h"
 
 #include <fcntl.h>
@@ -127,6 +128,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 }
 
 int16_t CopyHostFile(const std::string& from, const std::string& to) {
+  KillPoint();
   Descriptor source(open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (source.Get() < 0 || fstat(source.Get(), &info) != 0) return dos::kFileNotFound;
@@ -143,6 +145,7 @@ int16_t CopyHostFile(const std::string& from, const std::string& to) {
     if (n < 0) return dos::kAccessDenied;
     if (n == 0) break;
     if (!WriteAll(temporary.Fd(), buffer, static_cast<std::size_t>(n))) return dos::kAccessDenied;
+    KillPoint();
   }
   // DOS copies keep the file's date and time.
   const struct timespec times[2] = {info.st_atim, info.st_mtim};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/killpoint.h"
 #include "platform/dos.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/faults.h"
@@ -139,6 +140,7 @@ int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data,
 void Invoke(int16_t& operation, int16_t& status, std::string& key, int16_t& keyNumber,
             std::string& data, int16_t& fileNumber, int16_t& fileState) {
   (void)fileState;  // the slot state of the caller; the record manager has no use for it
+  KillPoint();
   status = Serve(operation, key, keyNumber, data, fileNumber);
 }
 
