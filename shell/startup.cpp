@@ -4,7 +4,7 @@
 
 #include "platform/dos.h"
 #include "shell/shell.h"
-#include "sysfiles/records.h"
+#include "sysfiles/configapply.h"
 #include "uilib/uilib.h"
 
 namespace kushell {
@@ -56,13 +56,8 @@ void LoadConfiguration(Shell& s) {
   f.Slot().state = frame::slotstate::kRequestPlain;
   f.OpenDataFile();
   if (f.Request(op::kGetEqual, 16, records::configuration::kKey) == 0) {
-    records::ConfigurationRecord c = records::ConfigurationRecord::Unpack(f.Slot().buffer);
-    const int colours[] = {c.normalForeground, c.normalBackground,   c.borderColour,   c.highColour,
-                           c.flashColour,      c.flashInverseColour, c.underlineColour};
-    for (int i = 0; i < 7; ++i)
-      Call(Rt().EnvPokeByte, block::kColours1.offset + i, colours[i] & 0xFF);
-    env::PokeByte(block::kSecurityMode, c.UsesSecurityLevels() ? 1 : 0);
-    env::PokeByte(block::kLockRetries, c.networkRetries & 0xFF);
+    records::ApplyConfiguration(records::ConfigurationRecord::Unpack(f.Slot().buffer), f.common,
+                                records::kShellStandAlone);
   }
   f.FS = 16;
   f.CloseDataFile();

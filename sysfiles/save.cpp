@@ -1,6 +1,7 @@
 // A saved configuration and a changed current company take effect at once: in
 // the environment block and the common settings.
 #include "frame/envfields.h"
+#include "sysfiles/configapply.h"
 #include "sysfiles/files.h"
 #include "sysfiles/records.h"
 
@@ -53,54 +54,9 @@ Text Maintenance::ValidateColours(const Text& record) const {
 }
 
 void Maintenance::ApplyConfiguration(const Text& record) {
-  using records::ConfigurationRecord;
-  namespace at = records::configuration;
-  const ConfigurationRecord c = ConfigurationRecord::Unpack(record);
-  frame::FrameCommon& common = frame_.common;
-  common.normalForeground = c.normalForeground;
-  common.normalBackground = c.normalBackground;
-  common.borderColour = c.borderColour;
-  common.highColour = c.highColour;
-  common.flashColour = c.flashColour;
-  common.flashInverseColour = c.flashInverseColour;
-  common.underlineColour = c.underlineColour;
+  records::ApplyConfiguration(records::ConfigurationRecord::Unpack(record), frame_.common,
+                              records::kSavedRecord);
   frame_.UseNormalColours();
-  const int top = ConfigurationRecord::AppliedCursorLine(c.cursorTopLine);
-  const int bottom = ConfigurationRecord::AppliedCursorLine(c.cursorBottomLine);
-  common.printAddressFlag = c.PrintsAddress() ? 1 : 0;
-  common.pageLength[1] = c.screenPageLength;
-  common.pageLength[2] = c.diskPageLength;
-  common.reservedFlag = c.reservedFlag;
-  common.lockRetryLimit = c.networkRetries;
-  common.lockDelay = c.delayLoop;
-
-  env::PokeByte(block::kNormalForeground, c.normalForeground);
-  env::PokeByte(block::kNormalBackground, c.normalBackground);
-  env::PokeByte(block::kBorder, c.borderColour);
-  env::PokeByte(block::kHighForeground, c.highColour);
-  env::PokeByte(block::kFlashForeground, c.flashColour);
-  env::PokeByte(block::kFlashInverseForeground, c.flashInverseColour);
-  env::PokeByte(block::kUnderlineForeground, c.underlineColour);
-  env::PokeByte(block::kCursorStart, top);
-  env::PokeByte(block::kCursorEnd, bottom);
-  // The two words go over byte for byte, as the record holds them.
-  for (int i = 0; i < 2; ++i) {
-    env::PokeByte(block::kScreenDelay,
-                  static_cast<unsigned char>(record[at::kScreenDelay.Offset() + i]), i);
-    env::PokeByte(block::kLockDelay,
-                  static_cast<unsigned char>(record[at::kDelayLoop.Offset() + i]), i);
-  }
-  env::PokeByte(block::kPrintAddress, c.PrintsAddress() ? 1 : 0);
-  env::PokeByte(block::kSecurityMode, c.UsesSecurityLevels() ? 1 : 0);
-  env::PokeByte(block::kHelpForeground, c.helpForeground);
-  env::PokeByte(block::kHelpBackground, c.helpBackground);
-  env::PokeByte(block::kZoomForeground, c.notesForeground);
-  env::PokeByte(block::kZoomBackground, c.notesBackground);
-  env::PokeByte(block::kConfigured, c.ReservedOn() ? 1 : 0);
-  env::PokeByte(block::kLockRetries, c.networkRetries);
-  env::PokeByte(block::kScreenPageLength, c.screenPageLength);
-  env::PokeByte(block::kDiskPageLength, c.diskPageLength);
-  env::PokeByte(block::kRetrace, c.WaitsForRetrace() ? 1 : 0);
 }
 
 bool Maintenance::IsCurrentCompany(const Text& record) const {
