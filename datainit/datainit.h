@@ -112,7 +112,9 @@ class BuildProgram {
   // Initialization.
   void InitializeDataFile(bool keepOldFile = false);
   void PrepareDataDirectories(const Text& name);
-  void OpenDataFile();
+  // The program's exceptions to the frame: its slot-path rule.
+  frame::FramePolicy Policy();
+  void OpenDataFile(Int openMode = 0);
   void RawRequest(Int opcode, const Text& key, Int keyNumber);
   void SetRecordManagerDirectory(const Text& directory);
   Text TemplateName(const Text& name) const;
@@ -154,6 +156,9 @@ class DictProgram {
   [[noreturn]] void Run();
 
  private:
+  // The program's exceptions to the frame: its slot-path rule and the
+  // slots its exit closes.
+  frame::FramePolicy Policy();
   void DictionaryInitMain();
   Text BuildDictionaryPath();
   void OpenDictionaries();

@@ -39,7 +39,14 @@ Text WorkRecord(const Text& master, std::size_t length) {
 
 }  // namespace
 
-DictProgram::DictProgram() : frame_("DDF FILE INITIALIZATION") {}
+DictProgram::DictProgram() : frame_("DDF FILE INITIALIZATION", Policy()) {}
+
+frame::FramePolicy DictProgram::Policy() {
+  frame::FramePolicy policy;
+  policy.slotCount = kExitSlots;
+  policy.slotPathRule = [this] { return BuildDictionaryPath(); };
+  return policy;
+}
 
 void DictProgram::Run() {
   frame_.ProgramStart([&] { DictionaryInitMain(); });
@@ -50,26 +57,23 @@ Text& DictProgram::Buffer(int slot) {
 }
 
 Text DictProgram::BuildDictionaryPath() {
-  const int slot = static_cast<int>(frame_.FS);
-  return frame_.StartDrive() + frame_.common.RootDirectory +
+  const int slot = static_cast<int>(frame_.request.slot);
+  return frame_.StartDrive() + frame_.common.rootDirectory +
          (slot % 2 == 0 ? Text("\\XTRIEVE") : frame_.common.templatePiece);
 }
 
 void DictProgram::OpenDictionaries() {
-  frame_.slotPathRule = [&] { return BuildDictionaryPath(); };
   for (int slot = kFiles; slot <= kMasterIndexes; ++slot) {
-    frame_.FS = slot;
+    frame_.request.slot = slot;
     frame::FileSlot& s = frame_.Slot();
     s.fileName = kDictionaryFiles[(slot - kFiles) / 2];
     s.state = frame::slotstate::kRequestPlain;
     s.buffer = frame::DictionaryOwner() + Text(1, '\0');
-    frame_.openMode = 0;
     frame_.OpenDataFile();
   }
 }
 
 void DictProgram::DictionaryInitMain() {
-  frame_.slotCount = kExitSlots;
   OpenDictionaries();
   if (!ShowCaution(frame_, "Initializing files which already contain data will erase that data.",
                    false))
@@ -171,7 +175,7 @@ bool DictProgram::ConfirmReplace(const Text& name) {
 }
 
 bool DictProgram::Matches(int slot, const Text& name) {
-  if (frame_.STAT != st::kOk) return false;
+  if (frame_.request.status != st::kOk) return false;
   const Text& record = Buffer(slot);
   return record.size() >= 2 + name.size() && record.compare(2, name.size(), name) == 0;
 }
@@ -199,24 +203,25 @@ bool DictProgram::DeleteDefinition(const Text& name) {
   }
   if (ConfirmReplace(name)) return false;
   while (Matches(kFiles, name)) {
-    const Text filesKey = frame_.KY;
+    const Text filesKey = frame_.request.key;
     const Text fileId = Id(Buffer(kFiles));
-    frame_.Request(op::kDelete, kFiles, frame_.KY, 1);
+    frame_.Request(op::kDelete, kFiles, frame_.request.key, 1);
     for (;;) {
       frame_.Request(kLocked + op::kGetEqual, kFields, fileId, 1);
-      if (frame_.STAT != st::kOk) break;
+      if (frame_.request.status != st::kOk) break;
       const Text fieldId = Id(Buffer(kFields));
-      frame_.Request(op::kDelete, kFields, frame_.KY, 1);
+      frame_.Request(op::kDelete, kFields, frame_.request.key, 1);
       for (;;) {
         frame_.Request(kLocked + op::kGetGreaterOrEqual, kDefaults, fieldId + "H", 0);
-        if (frame_.STAT != st::kOk || frame_.KY.compare(0, 2, fieldId) != 0) break;
-        frame_.Request(op::kDelete, kDefaults, frame_.KY, 0);
+        if (frame_.request.status != st::kOk || frame_.request.key.compare(0, 2, fieldId) != 0)
+          break;
+        frame_.Request(op::kDelete, kDefaults, frame_.request.key, 0);
       }
     }
     for (;;) {
       frame_.Request(kLocked + op::kGetEqual, kIndexes, fileId, 0);
-      if (frame_.STAT != st::kOk) break;
-      frame_.Request(op::kDelete, kIndexes, frame_.KY, 0);
+      if (frame_.request.status != st::kOk) break;
+      frame_.Request(op::kDelete, kIndexes, frame_.request.key, 0);
     }
     // The get next runs from the deleted record's place in key 1.
     frame_.Request(kLocked + op::kGetNext, kFiles, filesKey, 1);
@@ -229,7 +234,7 @@ void DictProgram::CopyDefinition(const Text& name) {
   frame_.Request(op::kGetGreaterOrEqual, kMasterFiles, name, 1);
   while (Matches(kMasterFiles, name)) {
     const Text master = Buffer(kMasterFiles);
-    const Text masterKey = frame_.KY;
+    const Text masterKey = frame_.request.key;
     const Text oldFileId = Id(master);
     const Text newFileId = NextDictionaryId(kFiles);
     Text work = WorkRecord(master, kFileRecord);
@@ -245,8 +250,8 @@ void DictProgram::CopyDefinition(const Text& name) {
 void DictProgram::CopyFields(const Text& oldFileId, const Text& newFileId) {
   Text key = oldFileId;
   frame_.Request(op::kGetEqual, kMasterFields, key, 1);
-  while (frame_.STAT == st::kOk && frame_.KY.compare(0, 2, oldFileId) == 0) {
-    const Text masterKey = frame_.KY;
+  while (frame_.request.status == st::kOk && frame_.request.key.compare(0, 2, oldFileId) == 0) {
+    const Text masterKey = frame_.request.key;
     const Text field = Buffer(kMasterFields);
     const Text oldFieldId = Id(field);
     const Text newFieldId = NextDictionaryId(kFields);
@@ -256,8 +261,8 @@ void DictProgram::CopyFields(const Text& oldFileId, const Text& newFileId) {
     Buffer(kFields) = work;
     frame_.Request(op::kInsert, kFields, work, 0);
     frame_.Request(op::kGetGreaterOrEqual, kMasterDefaults, oldFieldId + "H", 0);
-    while (frame_.STAT == st::kOk && frame_.KY.compare(0, 2, oldFieldId) == 0) {
-      const Text defaultsKey = frame_.KY;
+    while (frame_.request.status == st::kOk && frame_.request.key.compare(0, 2, oldFieldId) == 0) {
+      const Text defaultsKey = frame_.request.key;
       Text defaults = WorkRecord(Buffer(kMasterDefaults), kDefaultsRecord);
       defaults.replace(0, 2, newFieldId);
       Buffer(kDefaults) = defaults;
@@ -272,26 +277,26 @@ bool DictProgram::FindTargetField(const Text& fieldName, const Text& newFileId, 
   // Field names repeat across files: the field is the one of this name that
   // the copy made for the new file.
   frame_.Request(op::kGetEqual, kFields, fieldName, 2);
-  while (frame_.STAT == st::kOk) {
+  while (frame_.request.status == st::kOk) {
     const Text& record = Buffer(kFields);
     if (record.compare(kFieldName, kFieldNameLength, fieldName) != 0) return false;
     if (record.compare(2, 2, newFileId) == 0) {
       fieldId = Id(record);
       return true;
     }
-    frame_.Request(op::kGetNext, kFields, frame_.KY, 2);
+    frame_.Request(op::kGetNext, kFields, frame_.request.key, 2);
   }
   return false;
 }
 
 void DictProgram::CopyIndexes(const Text& oldFileId, const Text& newFileId) {
   frame_.Request(op::kGetEqual, kMasterIndexes, oldFileId, 0);
-  while (frame_.STAT == st::kOk && frame_.KY.compare(0, 2, oldFileId) == 0) {
-    const Text indexKey = frame_.KY;
+  while (frame_.request.status == st::kOk && frame_.request.key.compare(0, 2, oldFileId) == 0) {
+    const Text indexKey = frame_.request.key;
     const Text index = Buffer(kMasterIndexes);
     frame_.Request(op::kGetEqual, kMasterFields, index.substr(2, 2), 0);
     Text fieldId;
-    if (frame_.STAT == st::kOk) {
+    if (frame_.request.status == st::kOk) {
       const Text fieldName = Buffer(kMasterFields).substr(kFieldName, kFieldNameLength);
       if (FindTargetField(fieldName, newFileId, fieldId)) {
         Text work = WorkRecord(index, kIndexRecord);
@@ -308,7 +313,7 @@ void DictProgram::CopyIndexes(const Text& oldFileId, const Text& newFileId) {
 
 Text DictProgram::NextDictionaryId(int slot) {
   frame_.Request(op::kGetLast, slot, Text(10, ' '), 0);
-  if (frame_.STAT != st::kOk) return basic::Mki(1);
+  if (frame_.request.status != st::kOk) return basic::Mki(1);
   return basic::Mki(static_cast<int16_t>(basic::Cvi(Id(Buffer(slot))) + 1));
 }
 

@@ -103,12 +103,12 @@ bool SettleInterruptedRun(const Replacement& r) {
 Text BuildProgram::SlotPath(const Text& name) {
   bool dot = name.find('.') != Text::npos;
   if (BeginsWith(name, "GL") && !EndsWith(name, "TMP") && !EndsWith(name, ".SAV")) dot = false;
-  int index = frame::applicationIndex(frame_.common.ApplicationCodeList, name.substr(0, 2));
+  int index = frame::applicationIndex(frame_.common.applicationCodeList, name.substr(0, 2));
   if (name.size() > 4 && EndsWith(name, ".SAV")) index = 0;
   int piece = dot ? (BeginsWith(name, "UT") ? 2 : 1) : 0;
   const Int at = static_cast<Int>(frame_.common.driveTableOffset + 2 * index + (dot ? 1 : 0));
   const char drive = static_cast<char>(Call(Rt().EnvPeekByte, at));
-  return Text(1, drive) + ":" + frame_.common.RootDirectory + frame_.common.directoryPiece[piece];
+  return Text(1, drive) + ":" + frame_.common.rootDirectory + frame_.common.directoryPiece[piece];
 }
 
 Text BuildProgram::FileDirectory(const Text& name) {
@@ -116,20 +116,20 @@ Text BuildProgram::FileDirectory(const Text& name) {
   auto companyOn = [&](int index) {
     const Int at = static_cast<Int>(frame_.common.driveTableOffset + 2 * index);
     return Text(1, static_cast<char>(Call(Rt().EnvPeekByte, at))) + ":" +
-           frame_.common.RootDirectory + "\\" + CompanyCode(frame_);
+           frame_.common.rootDirectory + "\\" + CompanyCode(frame_);
   };
   if (name.size() >= 5) {
     const Text ending = name.substr(name.size() - 4);
     if (ending == ".XTC" || ending == ".XTT" || ending == ".VTB" || ending == ".LYT")
       directory = companyOn(kShared);
     else if (ending == ".DDF")
-      directory = frame_.StartDrive() + frame_.common.RootDirectory + "\\XTRIEVE";
+      directory = frame_.StartDrive() + frame_.common.rootDirectory + "\\XTRIEVE";
   }
   if (BeginsWith(name, "GL") && name.find('.') != Text::npos) directory = companyOn(kLedger);
   return directory;
 }
 
-void BuildProgram::OpenDataFile() {
+void BuildProgram::OpenDataFile(Int openMode) {
   if (firstOpen_) {
     Rt().DrawScreenHeader(frame_.title);
     frame_.FrameShowStatusLine(1, "");
@@ -142,31 +142,31 @@ void BuildProgram::OpenDataFile() {
   frame_.UseNormalColours();
   frame_.FramePrintText(" " + slot.fileName + Text(8, ' '));
   if (slot.state != frame::slotstate::kPlainFile) slot.buffer.clear();  // no owner name
-  frame_.OpenDataFile();
+  frame_.OpenDataFile(openMode);
 }
 
 void BuildProgram::RawRequest(Int opcode, const Text& key, Int keyNumber) {
-  frame_.OPCODE = opcode;
-  frame_.KY = key;
-  if (frame_.KY.size() < kKeyLength) frame_.KY.resize(kKeyLength, ' ');
-  frame_.KYNUM = keyNumber;
+  frame_.request.op = opcode;
+  frame_.request.key = key;
+  if (frame_.request.key.size() < kKeyLength) frame_.request.key.resize(kKeyLength, ' ');
+  frame_.request.keyNumber = keyNumber;
   frame_.IssueRecordCall();
-  if (frame_.STAT == 99) frame_.FatalRecordError();
+  if (frame_.request.status == 99) frame_.FatalRecordError();
 }
 
 void BuildProgram::SetRecordManagerDirectory(const Text& directory) {
-  frame_.KY = directory + Text(1, '\0');
-  frame_.OPCODE = op::kSetDirectory;
+  frame_.request.key = directory + Text(1, '\0');
+  frame_.request.op = op::kSetDirectory;
   frame_.CallRecordManager();
 }
 
 void BuildProgram::PrepareDataDirectories(const Text& name) {
-  int index = frame::applicationIndex(frame_.common.ApplicationCodeList, name.substr(0, 2));
+  int index = frame::applicationIndex(frame_.common.applicationCodeList, name.substr(0, 2));
   const Int at = static_cast<Int>(frame_.common.driveTableOffset + 2 * index);
   const Text drive = Text(1, static_cast<char>(Call(Rt().EnvPeekByte, at))) + ":";
   const std::array<Text, 2> directories = {
-      drive + frame_.common.RootDirectory,
-      drive + frame_.common.RootDirectory + frame_.common.directoryPiece[0]};
+      drive + frame_.common.rootDirectory,
+      drive + frame_.common.rootDirectory + frame_.common.directoryPiece[0]};
   for (const Text& directory : directories) {
     frame_.fileName = directory;
     frame_.Step(kMakeDirectoryLine, [&] {
@@ -174,7 +174,7 @@ void BuildProgram::PrepareDataDirectories(const Text& name) {
       frame::CheckDos(dos::MakeDirectory(directory));
     });
   }
-  RawRequest(op::kSetDirectory, frame_.StartDrive() + frame_.common.RootDirectory + Text(1, '\0'),
+  RawRequest(op::kSetDirectory, frame_.StartDrive() + frame_.common.rootDirectory + Text(1, '\0'),
              0);
 }
 
@@ -206,7 +206,7 @@ void BuildProgram::ShowInitFailure(const Text& message) {
 }
 
 void BuildProgram::InitializeDataFile(bool keepOldFile) {
-  frame_.FS = 2;
+  frame_.request.slot = 2;
   const Text name = frame_.Slot().fileName;
   frame_.FrameShowStatusLine(1, "");
   frame_.UseReverseColours();
@@ -216,7 +216,7 @@ void BuildProgram::InitializeDataFile(bool keepOldFile) {
   frame_.FramePrintText(" " + name);
   if (frame_.Slot().state != frame::slotstate::kFree) {
     frame_.CloseDataFile();
-    frame_.FS = 2;
+    frame_.request.slot = 2;
     frame_.Slot().fileName = name;
   }
   const Text directory = FileDirectory(name);
@@ -274,7 +274,7 @@ void BuildProgram::InitializeDataFile(bool keepOldFile) {
     Remove(r.initNote);
   }
   CrashPoint();
-  frame_.FS = 2;
+  frame_.request.slot = 2;
   frame_.Slot().directory.clear();
 }
 

@@ -81,11 +81,11 @@ bool BuildProgram::ChooseReadingOrder() {
 }
 
 long BuildProgram::RecordsOnFile() {
-  frame_.FS = 2;
+  frame_.request.slot = 2;
   frame_.Slot().buffer = Text(kStatBuffer, ' ');
   frame_.Request(op::kStat, 2, Text(kStatKey, ' '));
   const Text& b = frame_.Slot().buffer;
-  if (frame_.STAT != 0 || b.size() < 10) return 0;
+  if (frame_.request.status != 0 || b.size() < 10) return 0;
   return static_cast<long>(static_cast<uint32_t>(basic::Cvl(b.substr(6, 4))));
 }
 
@@ -122,23 +122,22 @@ bool BuildProgram::RecoverDataFile() {
   loadStatus_ = 0;
   loadStopped_ = false;
   frame_.FrameShowStatusLine(1, "");
-  frame_.FS = 2;
+  frame_.request.slot = 2;
   const Text name = frame_.Slot().fileName;
   SettleDirectory(FileDirectory(name), GuardBase());
 
   frame_.Slot().state = frame::slotstate::kRequestPlain;
-  frame_.openMode = -2;
-  OpenDataFile();
+  OpenDataFile(-2);
   const auto length = static_cast<std::size_t>(frame_.Slot().recordLength);
-  frame_.FS = kSaveSlot;
+  frame_.request.slot = kSaveSlot;
   frame_.Slot().fileName = SaveName(name, keyGiven_);
   frame_.Slot().recordLength = static_cast<rtm::Real>(length);
   frame_.Slot().state = frame::slotstate::kPlainFile;
   OpenDataFile();
   auto closeBoth = [&] {
-    frame_.FS = 2;
+    frame_.request.slot = 2;
     frame_.CloseDataFile();
-    frame_.FS = kSaveSlot;
+    frame_.request.slot = kSaveSlot;
     frame_.CloseDataFile();
   };
 
@@ -155,9 +154,9 @@ bool BuildProgram::RecoverDataFile() {
   const bool alongKey = keyNumber_ >= 0;
   const Int next = alongKey ? op::kGetNext : op::kStepNext;
   const Int keyNumber = static_cast<Int>(alongKey ? keyNumber_ : 0);
-  frame_.FS = 2;
+  frame_.request.slot = 2;
   RawRequest(alongKey ? op::kGetFirst : op::kStepNext, Text(kKeyLength, ' '), keyNumber);
-  if (frame_.STAT == st::kInvalidKeyNumber && alongKey) {
+  if (frame_.request.status == st::kInvalidKeyNumber && alongKey) {
     ShowMessage(frame_, "User Input Error:" + Decimal(keyNumber_) +
                             " is not a valid Key Number for the file " + name);
     frame_.FrameShowStatusLine(0, "<Esc>=Abort");
@@ -167,7 +166,7 @@ bool BuildProgram::RecoverDataFile() {
     closeBoth();
     return false;
   }
-  if (frame_.STAT == st::kEndOfFile) {
+  if (frame_.request.status == st::kEndOfFile) {
     Rt().DrawScreenHeader(frame_.title);
     frame_.UseNormalColours();
     PrintAt(frame_, 12, 17, "Attempt to recover records from file " + name);
@@ -177,38 +176,38 @@ bool BuildProgram::RecoverDataFile() {
     closeBoth();
     return true;
   }
-  if (frame_.STAT != st::kOk) {
-    AbnormalTermination(frame_.STAT, false);
+  if (frame_.request.status != st::kOk) {
+    AbnormalTermination(frame_.request.status, false);
     closeBoth();
     return true;
   }
-  while (frame_.STAT == st::kOk) {
+  while (frame_.request.status == st::kOk) {
     const Text record = frame_.common.slots[2].buffer;
-    frame_.FS = kSaveSlot;
+    frame_.request.slot = kSaveSlot;
     frame_.Slot().buffer = Padded(record, length);
     ++read_;
     frame_.PutSlotRecord(read_);
     CrashPoint();
     frame_.UseNormalColours();
     PrintAt(frame_, 13, 46, Count6(read_));
-    frame_.Request(next, 2, frame_.KY, keyNumber);
+    frame_.Request(next, 2, frame_.request.key, keyNumber);
   }
-  if (frame_.STAT != st::kEndOfFile) {
-    if (AbnormalTermination(frame_.STAT, true) == 'A') {
+  if (frame_.request.status != st::kEndOfFile) {
+    if (AbnormalTermination(frame_.request.status, true) == 'A') {
       closeBoth();
       return true;
     }
   }
-  frame_.FS = 2;
+  frame_.request.slot = 2;
   frame_.CloseDataFile();
 
   // The reload.
   Rt().DrawScreenHeader(frame_.title);
   frame_.FrameShowStatusLine(1, "");
-  frame_.FS = 2;
+  frame_.request.slot = 2;
   frame_.Slot().fileName = listedName_;
   InitializeDataFile(true);
-  frame_.FS = 2;
+  frame_.request.slot = 2;
   if (yearGiven_ || keyGiven_) frame_.Slot().fileName = completedName_;
   frame_.FrameShowStatusLine(1, "");
   frame_.Slot().state = frame::slotstate::kRequestPlain;
@@ -219,31 +218,31 @@ bool BuildProgram::RecoverDataFile() {
   frame_.UseNormalColours();
   frame_.FramePrintText(" " + name + Text(6, ' '));
   for (long i = 1; i <= read_; ++i) {
-    frame_.FS = kSaveSlot;
+    frame_.request.slot = kSaveSlot;
     frame_.GetSlotRecord(i);
     const Text record = frame_.Slot().buffer;
     const Text line = "  Loading Record: " + Decimal(i) + " of " + Decimal(read_) + "  ";
     frame_.UseNormalColours();
     PrintAt(frame_, 13, static_cast<int>((79 - line.size()) / 2), line);
-    frame_.FS = 2;
+    frame_.request.slot = 2;
     frame_.Slot().buffer = Padded(record, newLength);
     frame_.Request(op::kInsert, 2, Text(kKeyLength, ' '), 0);
     CrashPoint();
-    if (frame_.STAT == st::kOk) {
+    if (frame_.request.status == st::kOk) {
       ++loaded_;
-    } else if (frame_.STAT == st::kDuplicateKey) {
+    } else if (frame_.request.status == st::kDuplicateKey) {
       ++duplicates_;
       ShowCentred(frame_, 15,
                   "  " + Decimal(duplicates_) + " record(s) not loaded due to duplicate keys  ");
     } else {
-      loadStatus_ = frame_.STAT;
+      loadStatus_ = frame_.request.status;
       loadStopped_ = true;
       break;
     }
   }
-  frame_.FS = 2;
+  frame_.request.slot = 2;
   frame_.CloseDataFile();
-  frame_.FS = kSaveSlot;
+  frame_.request.slot = kSaveSlot;
   const Text savePath = frame_.Slot().directory + "\\" + frame_.Slot().fileName;
   frame_.CloseDataFile();
   FinishReload(FileDirectory(listedName_), GuardBase());

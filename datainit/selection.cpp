@@ -192,7 +192,13 @@ void CrashPoint() {
 
 // --- KUBUILD's selection ---------------------------------------------------------------
 
-BuildProgram::BuildProgram() : frame_("") {}
+BuildProgram::BuildProgram() : frame_("", Policy()) {}
+
+frame::FramePolicy BuildProgram::Policy() {
+  frame::FramePolicy policy;
+  policy.slotPathRule = [this] { return SlotPath(frame_.Slot().fileName); };
+  return policy;
+}
 
 void BuildProgram::Run() {
   frame_.ProgramStart([&] { InitRecoverMain(); });
@@ -202,7 +208,6 @@ void BuildProgram::InitRecoverMain() {
   mode_ = Call(Rt().EnvPeekByte, plat::block::kLaunchParameter.offset) == 1 ? Mode::kInitialize
                                                                             : Mode::kRecover;
   frame_.title = Recovery() ? "RECOVER DATA FILES" : "INITIALIZE DATA FILES";
-  frame_.slotPathRule = [&] { return SlotPath(frame_.Slot().fileName); };
   if (!ShowCaution(frame_,
                    Recovery()
                        ? "Backup data files prior to attempting Recovery."
@@ -274,7 +279,7 @@ void BuildProgram::ChooseFiles() {
       const bool go = ConfirmSelection(entry.description, entry.name, false);
       entry.name = listed;
       if (!go) break;
-      frame_.FS = 2;
+      frame_.request.slot = 2;
       frame_.Slot().fileName = Recovery() && (yearGiven_ || keyGiven_) ? completedName_ : listed;
       if (!Recovery()) {
         InitializeDataFile();
@@ -306,10 +311,10 @@ bool BuildProgram::AskYear(Text& name) {
     // Recovery: the year's file must be there.
     const Text directory = FileDirectory(withYear);
     RawRequest(plat::recman::op::kSetDirectory, directory + Text(1, '\0'), 0);
-    const bool found = frame_.STAT == 0 && plat::dos::Exists(directory + "\\" + withYear);
+    const bool found = frame_.request.status == 0 && plat::dos::Exists(directory + "\\" + withYear);
     // The list file is read from the root directory: the record manager's
     // directory goes back there.
-    SetRecordManagerDirectory(frame_.StartDrive() + frame_.common.RootDirectory);
+    SetRecordManagerDirectory(frame_.StartDrive() + frame_.common.rootDirectory);
     if (found) {
       name = withYear;
       return true;
@@ -335,7 +340,7 @@ bool BuildProgram::AskMultiFormatKey(Text& name) {
     Call(Rt().FileExists, FileDirectory(chart) + "\\" + chart, result);
     if (result == 0) {
       name = chart;
-      frame_.FS = 2;
+      frame_.request.slot = 2;
       frame_.Slot().fileName = chart;
       return true;
     }
@@ -414,7 +419,7 @@ void BuildProgram::AllFilesRun() {
   for (int i = 0; i < count; ++i) {
     if (frame_.FrameReadKeyNoWait() == kEsc) break;
     const FileEntry& entry = files_[static_cast<std::size_t>(i)];
-    frame_.FS = 2;
+    frame_.request.slot = 2;
     frame_.Slot().fileName = entry.name;
     completedName_ = entry.name;
     if (ledger && entry.name.substr(0, 4) == "GLYR") {

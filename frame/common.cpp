@@ -18,6 +18,7 @@ using rtm::Call;
 using rtm::Rt;
 namespace block = plat::block;
 namespace fk = rtm::fieldkey;
+namespace ek = rtm::exitkey;
 
 // Every field of the common settings, in the order of the encoding. Encoder
 // and decoder both walk it, so a field is carried as soon as it is named here.
@@ -31,17 +32,17 @@ void VisitFields(Common& c, Visitor&& v) {
   v(c.keyCtrlHome), v(c.keyCtrlLeft), v(c.keyCtrlRight), v(c.keyDel), v(c.keyEnter), v(c.keyEsc);
   v(c.keyEnd), v(c.keyHome), v(c.keyIns), v(c.keyPgDn), v(c.keyPgUp);
   for (auto& key : c.keyAlt) v(key);
-  v(c.processingDate), v(c.driveTableOffset), v(c.ApplicationCodeList), v(c.reservedFlag);
+  v(c.processingDate), v(c.driveTableOffset), v(c.applicationCodeList), v(c.reservedFlag);
   v(c.lockDelay), v(c.lockRetryLimit);
   for (auto& note : c.statusNote) v(note);
-  v(c.RootDirectory), v(c.templatePiece);
+  v(c.rootDirectory), v(c.templatePiece);
   for (auto& piece : c.directoryPiece) v(piece);
   for (auto& slot : c.slots) {
     v(slot.directory), v(slot.state), v(slot.fileName), v(slot.buffer);
     v(slot.bufferLength), v(slot.recordLength);
   }
   for (auto& length : c.pageLength) v(length);
-  for (auto& key : c.FieldExitKeys) v(key);
+  for (auto& key : c.fieldExitKeys) v(key);
   v(c.programPrefix), v(c.contextNumber), v(c.keptCommandLine);
 }
 
@@ -163,33 +164,33 @@ Text ProcessingDateOf(const Text& dateField) {
          piece(block::kProcessingYear);
 }
 
-ProgramFrame::ProgramFrame(Text programTitle, FrameRole role)
-    : title(std::move(programTitle)), role_(role) {}
+ProgramFrame::ProgramFrame(Text programTitle, FramePolicy policy)
+    : title(std::move(programTitle)), policy_(std::move(policy)) {}
 
 ProgramFrame::~ProgramFrame() = default;
 
 void ProgramFrame::ProgramStart(const std::function<void()>& main) {
-  slotCount = kSlotLimit;
   AttachEnvironment();  // ends a program the launcher did not start
-  switch (role_) {
+  switch (policy_.role) {
     case FrameRole::kMaintenance:
-      returnProgram = kMenuProgram;
+      returnProgram_ = kMenuProgram;
       LoadCarriedCommon(true);
       break;
     case FrameRole::kShell:
-      returnProgram = kStartProgram;
+      returnProgram_ = kStartProgram;
       LoadCarriedCommon(false);
       for (int n = 1; n <= kSlotLimit; ++n)
         if (common.slots[n].state > slotstate::kOpen)
           common.slots[n].state = slotstate::kOpenFieldBuffer;
       break;
     case FrameRole::kStartUp:
-      returnProgram = kMenuProgram;
+      returnProgram_ = kMenuProgram;
       LoadCarriedCommon(false);
       break;
   }
+  if (!policy_.exit.returnProgram.empty()) returnProgram_ = policy_.exit.returnProgram;
   AttachEnvironment();
-  printMode = 1;
+  printMode_ = 1;
   try {
     main();
   } catch (const BasicError& error) {
@@ -231,7 +232,7 @@ void ProgramFrame::InitProgramFrame() {
   FrameCommon& c = common;
   c.workRecord = Text(255, ' ');
   c.driveTableOffset = static_cast<Int>(block::kDriveLetters.offset);
-  c.ApplicationCodeList = kApplicationCodeList;
+  c.applicationCodeList = kApplicationCodeList;
   c.slots[0].directory = CurrentDriveLetter() + ":";
   c.processingDate = ProcessingDateOf(env::Fixed(block::kProcessingDate));
   auto key = [](unsigned char code) { return fk::Key(code); };
@@ -247,15 +248,15 @@ void ProgramFrame::InitProgramFrame() {
   c.keyEnd = key(fk::kEnd);
   c.keyPgUp = key(fk::kPgUp);
   c.keyPgDn = key(fk::kPgDn);
-  for (int i = 1; i <= 10; ++i) c.FieldExitKeys[i] = key(fk::FunctionKey(i));
-  c.FieldExitKeys[11] = key(fk::kUp);
-  c.FieldExitKeys[12] = key(fk::kDown);
-  c.FieldExitKeys[13] = key(fk::kRight);
-  c.FieldExitKeys[14] = key(fk::kLeft);
-  c.FieldExitKeys[15] = key(fk::kBackspace);
-  c.FieldExitKeys[16] = key(17);
-  c.FieldExitKeys[17] = key(29);
-  c.FieldExitKeys[18] = key(28);
+  for (int i = 1; i <= ek::kLastEnding; ++i) c.fieldExitKeys[i] = key(fk::FunctionKey(i));
+  c.fieldExitKeys[ek::kUp] = key(fk::kUp);
+  c.fieldExitKeys[ek::kDown] = key(fk::kDown);
+  c.fieldExitKeys[ek::kRight] = key(fk::kRight);
+  c.fieldExitKeys[ek::kLeft] = key(fk::kLeft);
+  c.fieldExitKeys[ek::kBackspace] = key(fk::kBackspace);
+  c.fieldExitKeys[ek::kCtrlQ] = key(fk::kCtrlQ);
+  c.fieldExitKeys[ek::kCtrlBracket] = key(fk::kCtrlBracket);
+  c.fieldExitKeys[ek::kCtrlBackslash] = key(fk::kCtrlBackslash);
   c.normalForeground = env::Byte(block::kNormalForeground);
   c.normalBackground = env::Byte(block::kNormalBackground);
   c.borderColour = env::Byte(block::kBorder);
@@ -284,35 +285,35 @@ void ProgramFrame::InitProgramFrame() {
   c.directoryPiece[1] = "\\" + alias;
   c.templatePiece = "\\DATA";
 
-  KY = Text(65, ' ');
-  KYNUM = 0;
-  OPCODE = plat::recman::op::kGetDirectory;
+  request.key = Text(65, ' ');
+  request.keyNumber = 0;
+  request.op = plat::recman::op::kGetDirectory;
   CallRecordManager();
   // The directory comes back ended by a NUL, then the blanks of the buffer.
-  Text directory = KY;
+  Text directory = request.key;
   if (std::size_t nul = directory.find('\0'); nul != Text::npos) {
     directory.resize(nul);
   } else {
     Rt().TrimRight(directory);
     if (!directory.empty()) directory.pop_back();
   }
-  c.RootDirectory = directory;
+  c.rootDirectory = directory;
 }
 
 Text ProgramFrame::UserDirectory(const Text& code) {
-  int index = applicationIndex(common.ApplicationCodeList, code.substr(0, 2));
+  int index = applicationIndex(common.applicationCodeList, code.substr(0, 2));
   char drive = static_cast<char>(Call(Rt().EnvPeekByte, common.driveTableOffset + 2 * index + 1));
-  return Text(1, drive) + ":" + common.RootDirectory + common.directoryPiece[1];
+  return Text(1, drive) + ":" + common.rootDirectory + common.directoryPiece[1];
 }
 
 Text ProgramFrame::CompanyDirectory(const Text& code) {
-  int index = applicationIndex(common.ApplicationCodeList, code.substr(0, 2));
+  int index = applicationIndex(common.applicationCodeList, code.substr(0, 2));
   char drive = static_cast<char>(Call(Rt().EnvPeekByte, common.driveTableOffset + 2 * index));
-  return Text(1, drive) + ":" + common.RootDirectory + common.directoryPiece[0];
+  return Text(1, drive) + ":" + common.rootDirectory + common.directoryPiece[0];
 }
 
 Text ProgramFrame::TemplateDirectory() const {
-  return StartDrive() + common.RootDirectory + common.templatePiece;
+  return StartDrive() + common.rootDirectory + common.templatePiece;
 }
 
 }  // namespace frame

@@ -4,8 +4,9 @@
 // windows, launch requests, file locations, and the zoom file, screen title
 // and macro abort.
 //
-// A program is one ProgramFrame: it sets the request variables (OPCODE, KY,
-// KYNUM, FS) and calls the frame's routines, as the programs always did.
+// A program is one ProgramFrame, made with the program's policy: its
+// exceptions to the frame, given once. The program sets the request (the
+// operation, key, key number and slot) and calls the frame's routines.
 #pragma once
 
 #include <array>
@@ -78,17 +79,17 @@ struct FrameCommon {
   std::array<Text, 4> keyAlt;  // Alt-1 .. Alt-4
   Text processingDate;
   Int driveTableOffset = 0;
-  Text ApplicationCodeList;
+  Text applicationCodeList;
   Text reservedFlag;
   Int lockDelay = 0, lockRetryLimit = 0;
   // Element 0: the access level the menu hands on ("R" = read only).
   std::array<Text, 101> statusNote;
-  Text RootDirectory;
+  Text rootDirectory;
   Text templatePiece;
   std::array<Text, 3> directoryPiece;          // 0 company, 1 and 2 user
   std::array<FileSlot, kSlotLimit + 1> slots;  // slots[0].directory: the start drive
   std::array<Real, 3> pageLength{};            // 1 screen, 2 disk
-  std::array<Text, 21> FieldExitKeys;          // entries 1..18
+  std::array<Text, 21> fieldExitKeys;          // entries 1..18
   Text programPrefix;
   Real contextNumber = 0;
   Text keptCommandLine;
@@ -212,50 +213,81 @@ enum class FrameRole {
 constexpr const char* kMenuProgram = "KUSHELL";
 constexpr const char* kStartProgram = "KUSTART";
 
+// The record-manager request: what a program sets before the call and what
+// the call gives back. Its data is the buffer of the slot.
+struct RecordCall {
+  Int op = 0;
+  Int status = 0;
+  Text key;  // the key buffer, also what the record manager writes back
+  Int keyNumber = 0;
+  Real slot = 1;
+  // The call met an update conflict, which the operator acknowledged and the
+  // caller receives as status 0: nothing was written.
+  bool updateConflict = false;
+};
+
+// A program's exceptions to the frame, given once when its frame is made.
+struct FramePolicy {
+  FrameRole role = FrameRole::kMaintenance;
+  // The status rule: statuses that this program's own rule returns to the
+  // caller besides the shared ones.
+  std::vector<Int> ownReturnedStatuses;
+  // The slots 1..slotCount that the frame's loops over every slot go through.
+  int slotCount = kSlotLimit;
+  // The slot-path rule: the directory of the current slot's file in place of
+  // the frame's rule; empty: the frame's.
+  std::function<Text()> slotPathRule;
+  // The error-screen masking: the record error screen shows `shown` in place
+  // of the key buffer of a request of operation `op`, a key that holds a secret.
+  struct KeyMask {
+    Int op;
+    Text shown;
+  };
+  std::vector<KeyMask> maskedKeys;
+  // The exit.
+  struct Exit {
+    // A program's own way out instead of the chain to its return program:
+    // run by ExitProgram, after which the program ends.
+    std::function<void()> own;
+    // Run before the file slots are closed.
+    std::function<void()> beforeClosingSlots;
+    // The one slot that the exit closes; 0: every slot.
+    int closesOnlySlot = 0;
+    // The shell's transfer display; empty: the header, WAIT and the text.
+    std::function<void(const Text&)> transferDisplay;
+    // The program chained to; empty: the role's (the menu, or the start
+    // program after the menu).
+    Text returnProgram;
+  } exit;
+};
+
 class ProgramFrame {
  public:
-  explicit ProgramFrame(Text programTitle, FrameRole role = FrameRole::kMaintenance);
+  explicit ProgramFrame(Text programTitle, FramePolicy policy = {});
   ~ProgramFrame();
   ProgramFrame(const ProgramFrame&) = delete;
   ProgramFrame& operator=(const ProgramFrame&) = delete;
 
   FrameCommon common;
-  // The request variables.
-  Int OPCODE = 0, STAT = 0, KYNUM = 0;
-  Text KY;
-  Real FS = 1;
-  Int openMode = 0;              // the open mode of the next OpenDataFile
-  Real defaultRecordLength = 0;  // of plain files opened with record length 0
-  int slotCount = kSlotLimit;
+  RecordCall request;
   Text title;     // the program title of the screens
   Text fileName;  // the file of the last plain file operation
-  Text message;   // the frame's message text
-  Text returnProgram;
-  Real printMode = 1;  // 1: stay on the line
-  // Set when the last request met an update conflict, which the operator
-  // acknowledged and the caller receives as status 0: nothing was written.
-  bool updateConflict = false;
-  // The one slot that ExitProgram closes; 0: every slot.
-  int exitClosesOnlySlot = 0;
-  // The shell's transfer display; by default the header, WAIT and the text.
-  std::function<void(const Text&)> transferDisplay;
-  // Statuses that this program's own rule returns to the caller besides the
-  // shared ones.
-  std::vector<Int> ownReturnedStatuses;
-  // While set, every status comes back to the caller unjudged: for a request
-  // whose failure the caller must mend itself.
-  bool returnEveryStatus = false;
-  // When not empty, the record error screen shows this in place of the key
-  // buffer: for a key buffer that holds a secret.
-  Text keyShownOnError;
-  // Run by the exit before the file slots are closed.
-  std::function<void()> beforeClosingSlots;
-  // A program's own way out instead of the chain to its return program: run by
-  // ExitProgram, after which the program ends.
-  std::function<void()> ownExit;
-  // A program's own rule for the directory of the slot FS; when set it takes
-  // the place of the frame's rule in BuildSlotPath.
-  std::function<Text()> slotPathRule;
+
+  // While one lives, every status comes back to the caller unjudged: for
+  // requests whose failure the caller mends itself.
+  class Unjudged {
+   public:
+    explicit Unjudged(ProgramFrame& frame) : frame_(frame), before_(frame.unjudged_) {
+      frame_.unjudged_ = true;
+    }
+    ~Unjudged() { frame_.unjudged_ = before_; }
+    Unjudged(const Unjudged&) = delete;
+    Unjudged& operator=(const Unjudged&) = delete;
+
+   private:
+    ProgramFrame& frame_;
+    bool before_;
+  };
 
   // Start-up: loads the settings, attaches the environment and runs main; the
   // program leaves through ExitProgram when main returns.
@@ -267,10 +299,11 @@ class ProgramFrame {
   Text CompanyDirectory(const Text& code = "UT");  // on the code's data drive
   Text TemplateDirectory() const;
 
-  // File slots and the record-manager call (all use FS).
+  // File slots and the record-manager call (all use the request's slot).
   FileSlot& Slot();
   void BuildSlotPath();
-  void OpenDataFile();
+  // openMode: the key number of the open.
+  void OpenDataFile(Int openMode = 0);
   void OpenFieldBufferFile();
   void CloseDataFile();
   void CloseAllDataFiles();
@@ -283,7 +316,7 @@ class ProgramFrame {
   // the slot buffer.
   void GetSlotRecord(long record);
   void PutSlotRecord(long record);
-  // Sets the request variables and calls; returns STAT.
+  // Sets the request and calls; returns its status.
   Int Request(Int opcode, Real slot, const Text& key, Int keyNumber = 0);
 
   // Status policy, error trap and exit.
@@ -349,7 +382,12 @@ class ProgramFrame {
   [[noreturn]] void EndProgram(int code);
   void DrawListLine(int row, int column, int width, const Text& entry, bool bar);
 
-  FrameRole role_;
+  FramePolicy policy_;
+  Text returnProgram_;
+  Text message_;                  // the frame's message text
+  Real printMode_ = 1;            // 1: stay on the line
+  Real defaultRecordLength_ = 0;  // of plain files opened with record length 0
+  bool unjudged_ = false;
   Real envOffset_ = 0, envSegment_ = 0;  // as the start-up check gave them
   Real lockRetryCounter_ = 0;
   bool exiting_ = false;

@@ -17,6 +17,12 @@
 #include "platform/session.h"
 
 namespace frame {
+
+// The frame's internals that a test sets.
+struct FrameAccess {
+  static Real& DefaultRecordLength(ProgramFrame& f) { return f.defaultRecordLength_; }
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -37,12 +43,12 @@ TEST(FrameCommon, EveryFieldComesBackUnchanged) {
   c.lockDelay = 1000;
   c.statusNote[0] = "R";
   c.statusNote[100] = std::string("with\0nul", 8);
-  c.RootDirectory = "\\KST";
+  c.rootDirectory = "\\KST";
   c.directoryPiece = {"\\ACME", "\\USER1", "\\USER1"};
   c.slots[0].directory = "C:";
   c.slots[40] = {"C:\\KST\\USER1", 99, "UTPRNTR.", Text(300, '\xFF'), 300, 300};
   c.pageLength = {0, 24, 66};
-  c.FieldExitKeys[18] = "\x1C";
+  c.fieldExitKeys[18] = "\x1C";
   c.programPrefix = "UT";
   c.contextNumber = 12;
   c.keptCommandLine = "/C:ACME";
@@ -53,7 +59,7 @@ TEST(FrameCommon, EveryFieldComesBackUnchanged) {
 
 TEST(FrameCommon, AnythingButAWholeEncodingIsRefused) {
   FrameCommon c;
-  c.RootDirectory = "\\KST";
+  c.rootDirectory = "\\KST";
   const Text good = EncodeFrameCommon(c);
   Text otherVersion = good;
   otherVersion[8] = 2;
@@ -157,9 +163,9 @@ class FrameOnBlock : public ::testing::Test {
   }
   // A frame as the set-up leaves it, without the record manager's directory.
   void Settle(ProgramFrame& f) {
-    f.common.ApplicationCodeList = kApplicationCodeList;
+    f.common.applicationCodeList = kApplicationCodeList;
     f.common.driveTableOffset = static_cast<Int>(block::kDriveLetters.offset);
-    f.common.RootDirectory = "\\KST";
+    f.common.rootDirectory = "\\KST";
     f.common.directoryPiece = {"\\ACME", "\\USER1", "\\USER1"};
     f.common.slots[0].directory = "C:";
     f.common.programPrefix = "UT";
@@ -179,7 +185,7 @@ TEST_F(FrameOnBlock, SlotPathsByDotAndCode) {
                {"GLMAST.DAT", "H:\\KST\\USER1"},
                {"ZZFILE", "C:\\KST\\ACME"}};
   for (const auto& c : cases) {
-    f.FS = 3;
+    f.request.slot = 3;
     f.Slot().fileName = c.name;
     f.BuildSlotPath();
     EXPECT_EQ(f.Slot().directory, c.directory) << c.name;
@@ -187,11 +193,16 @@ TEST_F(FrameOnBlock, SlotPathsByDotAndCode) {
   EXPECT_EQ(f.UserDirectory("GL"), "H:\\KST\\USER1");
   EXPECT_EQ(f.CompanyDirectory(), "C:\\KST\\ACME");
   // A program's own rule takes the frame's place.
-  f.slotPathRule = [&] { return "X:\\OWN" + f.Slot().fileName; };
-  f.Slot().fileName = "UTMC";
-  f.BuildSlotPath();
-  EXPECT_EQ(f.Slot().directory, "X:\\OWNUTMC");
-  f.slotPathRule = nullptr;
+  FramePolicy policy;
+  ProgramFrame* own = nullptr;
+  policy.slotPathRule = [&] { return "X:\\OWN" + own->Slot().fileName; };
+  ProgramFrame ownRule("TEST", policy);
+  own = &ownRule;
+  Settle(ownRule);
+  ownRule.request.slot = 3;
+  ownRule.Slot().fileName = "UTMC";
+  ownRule.BuildSlotPath();
+  EXPECT_EQ(ownRule.Slot().directory, "X:\\OWNUTMC");
   f.common.templatePiece = "\\DATA";
   EXPECT_EQ(f.TemplateDirectory(), "C:\\KST\\DATA");
 }
@@ -210,7 +221,7 @@ TEST_F(FrameOnBlock, InitProgramFrameFillsTheCommonSettings) {
   f.common.programPrefix = "UT";
   f.InitProgramFrame();
   const FrameCommon& c = f.common;
-  EXPECT_EQ(c.RootDirectory, "\\KST");
+  EXPECT_EQ(c.rootDirectory, "\\KST");
   EXPECT_EQ(c.processingDate, "01/07/00");
   EXPECT_EQ(c.lockRetryLimit, 3);
   EXPECT_EQ(c.lockDelay, 1000);
@@ -223,20 +234,20 @@ TEST_F(FrameOnBlock, InitProgramFrameFillsTheCommonSettings) {
   EXPECT_EQ(c.directoryPiece[1], "\\USER1");
   EXPECT_EQ(c.directoryPiece[2], "\\USER1");
   EXPECT_EQ(c.keyAlt[0], "\xBD");
-  EXPECT_EQ(c.FieldExitKeys[1], "\x80");
-  EXPECT_EQ(c.FieldExitKeys[18], "\x1C");
+  EXPECT_EQ(c.fieldExitKeys[1], "\x80");
+  EXPECT_EQ(c.fieldExitKeys[18], "\x1C");
   EXPECT_EQ(f.TemplateDirectory(), "C:\\KST\\DATA");
   // The key buffer of the request: 65 blanks go whole, a short key as 30.
-  EXPECT_EQ(f.KY.size(), 65u);
+  EXPECT_EQ(f.request.key.size(), 65u);
   f.Request(plat::recman::op::kClose, 7, "SHORT");
-  EXPECT_EQ(f.STAT, 3);
-  EXPECT_EQ(f.KY.size(), 30u);
+  EXPECT_EQ(f.request.status, 3);
+  EXPECT_EQ(f.request.key.size(), 30u);
 }
 
 TEST_F(FrameOnBlock, PlainSlotWithoutRecordLengthGetsRecordsOf255) {
   ProgramFrame f("TEST");
   Settle(f);
-  f.FS = 4;
+  f.request.slot = 4;
   f.Slot().fileName = "UTWORK.TMP";
   f.Slot().state = slotstate::kPlainFile;
   f.OpenDataFile();
@@ -251,10 +262,10 @@ TEST_F(FrameOnBlock, PlainSlotWithoutRecordLengthGetsRecordsOf255) {
   f.GetSlotRecord(2);
   EXPECT_EQ(f.Slot().buffer.substr(0, 5), "HELLO");
   // The frame's default length takes the place of 255 when a program sets it.
-  f.FS = 5;
+  f.request.slot = 5;
   f.Slot().fileName = "UTWORK2.TMP";
   f.Slot().state = slotstate::kPlainFile;
-  f.defaultRecordLength = 64;
+  FrameAccess::DefaultRecordLength(f) = 64;
   f.OpenDataFile();
   EXPECT_EQ(f.Slot().recordLength, 64);
   f.CloseDataFile();

@@ -41,7 +41,7 @@ void ProgramFrame::UseFlashReverseColours() {
 
 void ProgramFrame::FramePrintText(const Text& text) {
   if (text.empty()) return;
-  Call(Rt().PrintText, text, static_cast<Int>(printMode));
+  Call(Rt().PrintText, text, static_cast<Int>(printMode_));
 }
 
 void ProgramFrame::FrameSetPosition(Int row, Int column) {
@@ -80,12 +80,13 @@ void ProgramFrame::FrameFlushKeys() {
 }
 
 void ProgramFrame::FrameZeroFillDigits() {
-  Rt().ZeroFillDigits(KY);
+  Rt().ZeroFillDigits(request.key);
 }
 
 FieldEntryResult ProgramFrame::FrameFieldEntry(FieldEntryParams p) {
   rtm::ExitKeyTable exitKeys;
-  std::copy(common.FieldExitKeys.begin() + 1, common.FieldExitKeys.begin() + 19, exitKeys.begin());
+  std::copy(common.fieldExitKeys.begin() + 1,
+            common.fieldExitKeys.begin() + rtm::exitkey::kLast + 1, exitKeys.begin());
   Text accept = rtm::fieldkey::Key(rtm::fieldkey::kEnter);
   Text restore = rtm::fieldkey::Key(rtm::fieldkey::kEsc);
   FieldEntryResult out;
@@ -96,8 +97,8 @@ FieldEntryResult ProgramFrame::FrameFieldEntry(FieldEntryParams p) {
 }
 
 void ProgramFrame::FrameShowStatusLine(Real mode, const Text& text) {
-  message = text;
-  Rt().ShowStatusLine(mode, message);
+  message_ = text;
+  Rt().ShowStatusLine(mode, message_);
 }
 
 void ProgramFrame::FrameDrawBox(Real row, Real column, Real width, Real height) {

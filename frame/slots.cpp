@@ -27,51 +27,51 @@ bool InTable(int n) {
 }  // namespace
 
 FileSlot& ProgramFrame::Slot() {
-  int n = SlotNumber(FS);
+  int n = SlotNumber(request.slot);
   return InTable(n) ? common.slots[n] : spareSlot_;
 }
 
 void ProgramFrame::BuildSlotPath() {
   FileSlot& slot = Slot();
-  if (slotPathRule) {
-    slot.directory = slotPathRule();
+  if (policy_.slotPathRule) {
+    slot.directory = policy_.slotPathRule();
     return;
   }
   const Text code = slot.fileName.substr(0, 2);
   int dot = slot.fileName.find('.') != Text::npos ? 1 : 0;
-  int index = applicationIndex(common.ApplicationCodeList, code);
+  int index = applicationIndex(common.applicationCodeList, code);
   int piece = dot;
-  if (dot == 1 && code == common.ApplicationCodeList.substr(0, 2)) piece = 2;
+  if (dot == 1 && code == common.applicationCodeList.substr(0, 2)) piece = 2;
   char drive = static_cast<char>(Call(Rt().EnvPeekByte, common.driveTableOffset + 2 * index + dot));
-  slot.directory = Text(1, drive) + ":" + common.RootDirectory + common.directoryPiece[piece];
+  slot.directory = Text(1, drive) + ":" + common.rootDirectory + common.directoryPiece[piece];
 }
 
-void ProgramFrame::OpenDataFile() {
+void ProgramFrame::OpenDataFile(Int openMode) {
   FileSlot& slot = Slot();
   if (!slot.directory.empty()) {
-    common.statusNote[0] =
-        "File No." + basic::Str(static_cast<long>(SlotNumber(FS))) + " in use prior to open";
-    STAT = 0;
-    KY = slot.directory;
+    common.statusNote[0] = "File No." + basic::Str(static_cast<long>(SlotNumber(request.slot))) +
+                           " in use prior to open";
+    request.status = 0;
+    request.key = slot.directory;
     FatalRecordError();
   }
   BuildSlotPath();
   bool fieldBuffer = false;
   if (slot.state == slotstate::kPlainFile) {
     if (slot.recordLength < 1) {
-      slot.recordLength = defaultRecordLength;
+      slot.recordLength = defaultRecordLength_;
       if (slot.recordLength < 1) slot.recordLength = 255;
     }
   } else {
     fieldBuffer = slot.state == slotstate::kRequestFieldBuffer;
     slot.state = slotstate::kOpen;
-    KYNUM = openMode;
-    KY = slot.directory + "\\" + slot.fileName + Text(1, '\0');
-    OPCODE = op::kOpen;
+    request.keyNumber = openMode;
+    request.key = slot.directory + "\\" + slot.fileName + Text(1, '\0');
+    request.op = op::kOpen;
     CallRecordManager();  // the slot buffer carries the caller's owner name
-    KY = Text(kStatKeyLength, ' ');
-    OPCODE = op::kStat;
-    KYNUM = 0;
+    request.key = Text(kStatKeyLength, ' ');
+    request.op = op::kStat;
+    request.keyNumber = 0;
     slot.buffer = Text(kStatBufferLength, ' ');
     CallRecordManager();
     slot.recordLength = static_cast<uint8_t>(slot.buffer[0]) | static_cast<uint8_t>(slot.buffer[1])
@@ -82,12 +82,11 @@ void ProgramFrame::OpenDataFile() {
     OpenFieldBufferFile();
   else
     slot.buffer = Text(static_cast<std::size_t>(slot.recordLength), ' ');
-  openMode = 0;
 }
 
 void ProgramFrame::OpenFieldBufferFile() {
   FileSlot& slot = Slot();
-  const int n = SlotNumber(FS);
+  const int n = SlotNumber(request.slot);
   Text path;
   if (slot.state == slotstate::kPlainFile) {
     path = slot.directory + "\\" + slot.fileName;
@@ -108,7 +107,7 @@ void ProgramFrame::OpenFieldBufferFile() {
 }
 
 void ProgramFrame::GetSlotRecord(long record) {
-  const int n = SlotNumber(FS);
+  const int n = SlotNumber(request.slot);
   FileSlot& slot = Slot();
   if (!InTable(n) || !files_[n]) throw BasicError(52);
   Text data;
@@ -118,16 +117,16 @@ void ProgramFrame::GetSlotRecord(long record) {
 }
 
 void ProgramFrame::PutSlotRecord(long record) {
-  const int n = SlotNumber(FS);
+  const int n = SlotNumber(request.slot);
   if (!InTable(n) || !files_[n]) throw BasicError(52);
   CheckDos(files_[n]->Write(record, Slot().buffer));
 }
 
 void ProgramFrame::CloseDataFile() {
   FileSlot& slot = Slot();
-  const int n = SlotNumber(FS);
+  const int n = SlotNumber(request.slot);
   if (slot.state > 0) {
-    OPCODE = op::kClose;
+    request.op = op::kClose;
     CallRecordManager();
   }
   if ((slot.state == slotstate::kPlainFile || slot.state > slotstate::kOpen) && InTable(n))
@@ -136,39 +135,39 @@ void ProgramFrame::CloseDataFile() {
 }
 
 void ProgramFrame::CloseAllDataFiles() {
-  for (int n = 1; n <= slotCount; ++n) {
-    FS = n;
+  for (int n = 1; n <= policy_.slotCount; ++n) {
+    request.slot = n;
     CloseDataFile();
   }
-  FS = 1;
+  request.slot = 1;
 }
 
 void ProgramFrame::ResetFileSlots() {
-  for (int n = 1; n <= slotCount && n <= kSlotLimit; ++n) {
+  for (int n = 1; n <= policy_.slotCount && n <= kSlotLimit; ++n) {
     FileSlot& slot = common.slots[n];
     slot.directory.clear();
     slot.fileName.clear();
     slot.recordLength = slot.bufferLength = 0;
     slot.state = slotstate::kFree;
   }
-  FS = 1;
+  request.slot = 1;
 }
 
 void ProgramFrame::ReleaseFieldBuffer() {
   FileSlot& slot = Slot();
-  const int n = SlotNumber(FS);
+  const int n = SlotNumber(request.slot);
   if (slot.state > slotstate::kOpen && InTable(n)) files_[n].reset();
   slot.state = slotstate::kOpen;
   slot.buffer = Text(static_cast<std::size_t>(slot.recordLength), ' ');
 }
 
 void ProgramFrame::ReleaseAllFieldBuffers() {
-  const Real before = FS;
-  for (int n = 1; n <= slotCount; ++n) {
-    FS = n;
+  const Real before = request.slot;
+  for (int n = 1; n <= policy_.slotCount; ++n) {
+    request.slot = n;
     ReleaseFieldBuffer();
   }
-  FS = before;
+  request.slot = before;
 }
 
 void ProgramFrame::CallRecordManager() {
@@ -176,31 +175,32 @@ void ProgramFrame::CallRecordManager() {
   for (;;) {
     try {
       lockRetryCounter_ = 0;
-      updateConflict = false;
-      if (KY.size() < kShortestKey) KY.resize(kShortestKey, ' ');
+      request.updateConflict = false;
+      if (request.key.size() < kShortestKey) request.key.resize(kShortestKey, ' ');
       IssueRecordCall();
       ClassifyRecordStatus();
       return;
     } catch (const BasicError& error) {
       ErrorTrap(error.Number(), line::kRecordCall);
-      message.clear();
+      message_.clear();
     }
   }
 }
 
 void ProgramFrame::IssueRecordCall() {
   FileSlot& slot = Slot();
-  Int fileNumber = static_cast<Int>(SlotNumber(FS));
-  Rt().InvokeRecordManager(OPCODE, STAT, KY, KYNUM, slot.buffer, fileNumber, slot.state);
+  Int fileNumber = static_cast<Int>(SlotNumber(request.slot));
+  Rt().InvokeRecordManager(request.op, request.status, request.key, request.keyNumber, slot.buffer,
+                           fileNumber, slot.state);
 }
 
 Int ProgramFrame::Request(Int opcode, Real slot, const Text& key, Int keyNumber) {
-  OPCODE = opcode;
-  FS = slot;
-  KY = key;
-  KYNUM = keyNumber;
+  request.op = opcode;
+  request.slot = slot;
+  request.key = key;
+  request.keyNumber = keyNumber;
   CallRecordManager();
-  return STAT;
+  return request.status;
 }
 
 }  // namespace frame

@@ -63,29 +63,32 @@ void ExitStage(F&& stage) {
 }  // namespace
 
 void ProgramFrame::ClassifyRecordStatus() {
-  if (returnEveryStatus) return;
+  if (unjudged_) return;
   for (;;) {
-    if ((OPCODE == op::kClose || OPCODE == op::kUnlock) && STAT == st::kFileNotOpen) return;
-    if (STAT == 99) FatalRecordError();
-    if (STAT >= st::kConflict && STAT <= st::kServerGone) {
+    if ((request.op == op::kClose || request.op == op::kUnlock) &&
+        request.status == st::kFileNotOpen)
+      return;
+    if (request.status == 99) FatalRecordError();
+    if (request.status >= st::kConflict && request.status <= st::kServerGone) {
       LockConflictHandler();
       continue;  // the status the handler leaves goes through the rule again
     }
-    if (ReturnedToCaller(STAT) || std::find(ownReturnedStatuses.begin(), ownReturnedStatuses.end(),
-                                            STAT) != ownReturnedStatuses.end())
+    const std::vector<Int>& own = policy_.ownReturnedStatuses;
+    if (ReturnedToCaller(request.status) ||
+        std::find(own.begin(), own.end(), request.status) != own.end())
       return;
     FatalRecordError();
   }
 }
 
 void ProgramFrame::LockConflictHandler() {
-  switch (STAT) {
+  switch (request.status) {
     case st::kConflict:
       FrameWarningBeep();
       FrameShowStatusLine(0, Text(kConflictLine));
       WaitForKey({fk::Key(fk::kEnter)});
-      STAT = st::kOk;
-      updateConflict = true;
+      request.status = st::kOk;
+      request.updateConflict = true;
       return;
     case st::kRecordLocked:
     case st::kFileLocked:
@@ -128,17 +131,20 @@ void ProgramFrame::ServerGone() {
   FrameShowStatusLine(0, kServerGoneHelp);
   FrameWarningBeep();
   WaitForKey({fk::Key(fk::kEsc)});
-  if (role_ != FrameRole::kMaintenance) RequestRunProgram(kStartProgram);
+  if (policy_.role != FrameRole::kMaintenance) RequestRunProgram(kStartProgram);
   EndProgram(0);
 }
 
 void ProgramFrame::FatalRecordError() {
-  Real fileNumber = FS;
+  Real fileNumber = request.slot;
   Text file = Slot().fileName;
-  Text note = STAT >= 0 && STAT <= 100 ? common.statusNote[STAT] : "";
+  Text note = request.status >= 0 && request.status <= 100 ? common.statusNote[request.status] : "";
   Text exitKey = fk::Key(fk::kEsc);
-  Text key = keyShownOnError.empty() ? KY : keyShownOnError;
-  Rt().RecordErrorScreen(fileNumber, OPCODE, KYNUM, key, file, title, note, STAT, exitKey);
+  Text key = request.key;
+  for (const FramePolicy::KeyMask& mask : policy_.maskedKeys)
+    if (mask.op == request.op) key = mask.shown;
+  Rt().RecordErrorScreen(fileNumber, request.op, request.keyNumber, key, file, title, note,
+                         request.status, exitKey);
   ExitProgram();
 }
 
@@ -173,15 +179,15 @@ void ProgramFrame::Step(int lineNumber, const std::function<void()>& step) {
 void ProgramFrame::ExitProgram() {
   if (exiting_) throw ExitReentered{};
   exiting_ = true;
-  if (ownExit) {
-    ExitStage(ownExit);
+  if (policy_.exit.own) {
+    ExitStage(policy_.exit.own);
     EndProgram(0);
   }
-  if (role_ == FrameRole::kShell)
+  if (policy_.role == FrameRole::kShell)
     ExitShell();
   else
     ExitReference();
-  ChainInPlace(returnProgram);
+  ChainInPlace(returnProgram_);
 }
 
 void ProgramFrame::ExitReference() {
@@ -194,18 +200,18 @@ void ProgramFrame::ExitReference() {
     returning.reverse = 1;
     FrameFieldEntry(returning);
   });
-  if (beforeClosingSlots) ExitStage(beforeClosingSlots);
+  if (policy_.exit.beforeClosingSlots) ExitStage(policy_.exit.beforeClosingSlots);
   ExitStage([&] {
-    if (exitClosesOnlySlot > 0) {
-      FS = exitClosesOnlySlot;
+    if (policy_.exit.closesOnlySlot > 0) {
+      request.slot = policy_.exit.closesOnlySlot;
       CloseDataFile();
     } else {
       CloseAllDataFiles();
     }
   });
   ExitStage([&] {
-    KY = StartDrive() + common.RootDirectory + Text(1, '\0');
-    OPCODE = op::kSetDirectory;
+    request.key = StartDrive() + common.rootDirectory + Text(1, '\0');
+    request.op = op::kSetDirectory;
     CallRecordManager();
   });
   ExitStage([&] {
@@ -217,8 +223,8 @@ void ProgramFrame::ExitReference() {
 
 void ProgramFrame::ExitShell() {
   ExitStage([&] {
-    if (transferDisplay) {
-      transferDisplay(kTransferring);
+    if (policy_.exit.transferDisplay) {
+      policy_.exit.transferDisplay(kTransferring);
       return;
     }
     Rt().DrawScreenHeader(title);
@@ -227,8 +233,8 @@ void ProgramFrame::ExitShell() {
     Call(Rt().PrintAt, 25, 1, kTransferring);
   });
   ExitStage([&] {
-    KY = StartDrive() + common.RootDirectory + Text(1, '\0');
-    OPCODE = op::kSetDirectory;
+    request.key = StartDrive() + common.rootDirectory + Text(1, '\0');
+    request.op = op::kSetDirectory;
     CallRecordManager();
   });
   Rt().PrepareChain();

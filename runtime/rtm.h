@@ -68,7 +68,8 @@ constexpr unsigned char Pad(uint8_t scanCode) {
 constexpr unsigned char Alt(uint8_t scanCode) {
   return static_cast<unsigned char>(scanCode + kAltBase);
 }
-constexpr unsigned char kBackspace = 8, kEnter = 13, kEsc = 27, kCtrlQ = 17;
+constexpr unsigned char kBackspace = 8, kEnter = 13, kEsc = 27, kCtrlQ = 17, kCtrlBackslash = 28,
+                        kCtrlBracket = 29;
 constexpr unsigned char kF1 = Pad(scan::kF1), kF10 = Pad(scan::kF1 + 9);
 constexpr unsigned char FunctionKey(int number) {  // F1-F10
   return static_cast<unsigned char>(kF1 + number - 1);
@@ -98,7 +99,7 @@ inline Text Key(unsigned char code) {
 // kLastEnding end the field.
 namespace exitkey {
 constexpr int kLastEnding = 10, kUp = 11, kDown = 12, kRight = 13, kLeft = 14, kBackspace = 15,
-              kLast = 18;
+              kCtrlQ = 16, kCtrlBracket = 17, kCtrlBackslash = 18, kLast = 18;
 }  // namespace exitkey
 
 // The macro file: one record of 1050 bytes (offsets from 0).

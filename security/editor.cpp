@@ -52,14 +52,14 @@ Text Key(const Guard& g, const LevelItem& item) {
 }
 
 frame::FileSlot& SecuritySlot(Guard& g) {
-  g.f.FS = 1;
+  g.f.request.slot = 1;
   return g.f.Slot();
 }
 
 // A status that the scan or the save cannot go on with ends on the record
 // error screen, as any status outside the returned set would.
 void Require(Guard& g, std::initializer_list<Int> accepted) {
-  if (std::find(accepted.begin(), accepted.end(), g.f.STAT) == accepted.end())
+  if (std::find(accepted.begin(), accepted.end(), g.f.request.status) == accepted.end())
     g.f.FatalRecordError();
 }
 
@@ -78,7 +78,7 @@ void InsertRecord(Guard& g, const LevelItem& item, const Text& level) {
 // The item's record in the slot buffer; a missing one is made with "AW".
 Text ReadOrMakeLevel(Guard& g, const LevelItem& item) {
   g.f.Request(op::kGetEqual, 1, Key(g, item));
-  if (g.f.STAT == st::kKeyNotFound) {
+  if (g.f.request.status == st::kKeyNotFound) {
     InsertRecord(g, item, "AW");
     // A duplicate: another run made it meanwhile.
     Require(g, {st::kOk, st::kDuplicateKey});
@@ -358,7 +358,7 @@ void SaveSecurityLevels(Guard& g) {
       if (IsAllBlank(item.itemText)) continue;
       g.f.Request(op::kGetEqual, 1, Key(g, item));
       Require(g, {st::kOk, st::kKeyNotFound});
-      if (g.f.STAT == st::kKeyNotFound) {
+      if (g.f.request.status == st::kKeyNotFound) {
         InsertRecord(g, item, item.level);
         Require(g, {st::kOk});
         continue;
@@ -367,7 +367,7 @@ void SaveSecurityLevels(Guard& g) {
       const std::size_t at = records::security::kProgramAccess.Offset();
       if (record.substr(at, 2) == item.level) continue;
       record.replace(at, 2, item.level);
-      g.f.Request(op::kUpdate, 1, g.f.KY);
+      g.f.Request(op::kUpdate, 1, g.f.request.key);
       Require(g, {st::kOk});
     }
   }

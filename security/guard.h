@@ -22,6 +22,8 @@ constexpr const char* kSecurityFile = "UTSEC.";
 constexpr int kPasswordChange = 99;  // the launch parameter of the password change
 constexpr int kLastApplication = 13;
 constexpr int kPasswordLength = 10;
+// What the record error screen shows of a set-owner request's key: the password.
+inline const Text kMaskedOwner(kPasswordLength, '\xFE');
 // The owner name's access mode: the file may be read without it, changes need it.
 constexpr Int kOwnerAccessMode = 3;
 
@@ -46,8 +48,11 @@ struct LevelGroup {
 };
 
 struct Guard {
-  explicit Guard(frame::ProgramFrame& programFrame) : f(programFrame) {}
-  frame::ProgramFrame& f;
+  Guard() : f("SECURITY", Policy(*this)) {}
+  // The program's exceptions to the frame: the statuses its dialogue takes,
+  // the owner name masked on the error screen, and what the exit does first.
+  static frame::FramePolicy Policy(Guard& g);
+  frame::ProgramFrame f;
   int launchParameter = 0;
   Text user;   // the user whose security file is open
   Text title;  // of the screen header

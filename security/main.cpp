@@ -35,16 +35,21 @@ void SecurityEditor(Guard& g) {
   EditorLoop(g);
 }
 
+frame::FramePolicy Guard::Policy(Guard& g) {
+  frame::FramePolicy policy;
+  // A wrong password is answered with access denied: the dialogue takes it.
+  policy.ownReturnedStatuses = {st::kAccessDenied};
+  policy.maskedKeys = {{op::kSetOwner, kMaskedOwner}};
+  policy.exit.beforeClosingSlots = [&g] {
+    if (shell::MenuFileIsOpen()) shell::MenuFileClose();
+    RestorePendingOwner(g);
+  };
+  return policy;
+}
+
 }  // namespace guard
 
 int main() {
-  frame::ProgramFrame programFrame("SECURITY");
-  guard::Guard g(programFrame);
-  // A wrong password is answered with access denied: the dialogue takes it.
-  programFrame.ownReturnedStatuses = {guard::st::kAccessDenied};
-  programFrame.beforeClosingSlots = [&g] {
-    if (shell::MenuFileIsOpen()) shell::MenuFileClose();
-    guard::RestorePendingOwner(g);
-  };
-  programFrame.ProgramStart([&g] { guard::SecurityEditor(g); });
+  guard::Guard g;
+  g.f.ProgramStart([&g] { guard::SecurityEditor(g); });
 }

@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::size_t kOpenBufferLength = 400;
 constexpr int kVerifyRow = 14;
-// What the record error screen shows for a key buffer holding a password.
-const Text kMaskedKey(kPasswordLength, '\xFE');
 
 bool IsEsc(const frame::FieldEntryResult& entry) {
   return entry.key == fk::Key(fk::kEsc);
@@ -33,14 +31,12 @@ Text Blanked(const Text& text, std::size_t length) {
   return buffer;
 }
 
-// Set-owner on slot 1 with owner (and its NUL) as key and data; the key is
-// masked should the record error screen show it.
+// Set-owner on slot 1 with owner (and its NUL) as key and data; the record
+// error screen masks the key (the frame's policy).
 void SetOwner(Guard& g, const Text& owner) {
   frame::FileSlot& slot = g.f.common.slots[1];
   slot.buffer = Blanked(owner, std::max(owner.size(), static_cast<std::size_t>(slot.bufferLength)));
-  g.f.keyShownOnError = kMaskedKey;
   g.f.Request(op::kSetOwner, 1, owner, kOwnerAccessMode);
-  g.f.keyShownOnError.clear();
 }
 
 // The end of a change that did not take: what the file now holds, then back
@@ -69,19 +65,18 @@ Text PasswordCheck(Guard& g) {
     if (IsEsc(entry)) g.f.ExitProgram();
     g.f.FrameShowStatusLine(1, "");
     const Text owner = entry.result + Text(1, '\0');
-    g.f.FS = 1;
+    g.f.request.slot = 1;
     frame::FileSlot& slot = g.f.Slot();
     slot.fileName = kSecurityFile;
     slot.state = frame::slotstate::kRequestPlain;
     slot.buffer = Blanked(owner, kOpenBufferLength);  // the owner name of the open
-    g.f.openMode = 0;
     g.f.OpenDataFile();
     g.f.Request(op::kGetFirst, 1, Text(10, ' '));
     // The record just read, written back unchanged: only its owner may.
-    g.f.Request(op::kUpdate, 1, g.f.KY);
-    if (g.f.STAT == st::kOk) return owner;
+    g.f.Request(op::kUpdate, 1, g.f.request.key);
+    if (g.f.request.status == st::kOk) return owner;
     g.f.FrameWarningBeep();
-    g.f.FS = 1;
+    g.f.request.slot = 1;
     g.f.CloseDataFile();
   }
 }
@@ -108,12 +103,12 @@ void ChangePassword(Guard& g, const Text& oldOwner) {
   Rt().CursorOff();
 
   g.f.Request(op::kClearOwner, 1, Text(10, ' '));
-  if (g.f.STAT != st::kOk)
-    ReportAndLeave(g, "Password NOT changed: the old password stays in force", g.f.STAT);
+  if (g.f.request.status != st::kOk)
+    ReportAndLeave(g, "Password NOT changed: the old password stays in force", g.f.request.status);
   // Until the new owner is set, every way out puts the old one back.
   g.ownerToRestore = oldOwner;
   SetOwner(g, fresh);
-  if (g.f.STAT == st::kOk) {
+  if (g.f.request.status == st::kOk) {
     g.ownerToRestore.clear();
     g.f.ExitProgram();
   }
@@ -123,16 +118,17 @@ void ChangePassword(Guard& g, const Text& oldOwner) {
 
 void RestorePendingOwner(Guard& g) {
   if (g.ownerToRestore.empty()) return;
-  const Int failed = g.f.STAT;
+  const Int failed = g.f.request.status;
   const Text owner = g.ownerToRestore;
   g.ownerToRestore.clear();
-  g.f.returnEveryStatus = true;
-  g.f.FS = 1;
-  SetOwner(g, owner);
-  g.f.returnEveryStatus = false;
-  if (g.f.STAT == st::kOk)
+  {
+    frame::ProgramFrame::Unjudged unjudged(g.f);
+    g.f.request.slot = 1;
+    SetOwner(g, owner);
+  }
+  if (g.f.request.status == st::kOk)
     ReportAndLeave(g, "New password NOT set: the old password stays in force", failed);
-  ReportAndLeave(g, "New password NOT set: the security file has NO password", g.f.STAT);
+  ReportAndLeave(g, "New password NOT set: the security file has NO password", g.f.request.status);
 }
 
 }  // namespace guard

@@ -10,7 +10,7 @@ void BackupRestoreCommand(Shell& s, const shell::MenuItem& item) {
   const bool backup = item.itemNumber == 601;
   const Text program = backup ? "KUSAVE" : "KULOAD";
   Text title = backup ? "BACKUP" : "RESTORE";
-  const Text drive = f.StartDrive(), root = f.common.RootDirectory;
+  const Text drive = f.StartDrive(), root = f.common.rootDirectory;
   Text mask;
   if (set == "HN") {
     mask = drive + root + "\\HELP\\*.*";

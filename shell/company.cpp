@@ -18,19 +18,19 @@ Text Padded(Text text, std::size_t n) {
 }
 
 void OpenCompanyFile(frame::ProgramFrame& f) {
-  f.FS = kCompanyFileSlot;
+  f.request.slot = kCompanyFileSlot;
   f.Slot().fileName = "UTMCFILE.";
   f.Slot().state = frame::slotstate::kRequestPlain;
   f.OpenDataFile();
 }
 
 void WriteCurrentCompany(frame::ProgramFrame& f, int slot, const Text& record) {
-  f.FS = slot;
+  f.request.slot = slot;
   f.Slot().fileName = "UTMC.";
   f.Slot().state = frame::slotstate::kPlainFile;
   f.Slot().recordLength = records::current_company::kLength;
   f.OpenDataFile();
-  f.FS = slot;
+  f.request.slot = slot;
   f.Slot().buffer = Padded(record.substr(0, kCompanyText), records::current_company::kLength);
   f.Step(1100, [&] { f.PutSlotRecord(1); });
 }
@@ -99,7 +99,7 @@ void ApplyCompanyRecord(Shell& s, const Text& record) {
 void LoadCurrentCompany(Shell& s) {
   frame::ProgramFrame& f = s.frame;
   OpenCompanyFile(f);
-  f.FS = kCurrentFileSlot;
+  f.request.slot = kCurrentFileSlot;
   f.Slot().fileName = "UTMC.";
   f.Slot().state = frame::slotstate::kPlainFile;
   f.Slot().recordLength = records::current_company::kLength;
@@ -110,18 +110,18 @@ void LoadCurrentCompany(Shell& s) {
   } else {
     Text drive = f.StartDrive().substr(0, 1);
     const Text record = records::CompanyRecord::Default(drive[0]).Pack();
-    f.FS = kCompanyFileSlot;
+    f.request.slot = kCompanyFileSlot;
     f.Slot().buffer = Padded(record, static_cast<std::size_t>(f.Slot().recordLength));
     Int status =
         f.Request(op::kInsert, kCompanyFileSlot, records::CompanyRecord::Unpack(record).companyKey);
     if (status != st::kOk && status != st::kDuplicateKey) CompanyKeyFailed(s);
-    f.FS = kCurrentFileSlot;
+    f.request.slot = kCurrentFileSlot;
     f.Slot().buffer = Padded(record.substr(0, kCompanyText), records::current_company::kLength);
     f.Step(1100, [&] { f.PutSlotRecord(1); });
     ApplyCompanyRecord(s, record);
   }
   for (int slot : {kCompanyFileSlot, kCurrentFileSlot}) {
-    f.FS = slot;
+    f.request.slot = slot;
     f.CloseDataFile();
   }
 }
@@ -144,7 +144,7 @@ void ChangeCompany(Shell& s) {
   std::vector<Text> lines, companies;
   bool cut = false;
   for (Int status = f.Request(op::kGetFirst, kCompanyFileSlot, Text(6, ' ')); status == st::kOk;
-       status = f.Request(op::kGetNext, kCompanyFileSlot, f.KY)) {
+       status = f.Request(op::kGetNext, kCompanyFileSlot, f.request.key)) {
     const Text record = f.Slot().buffer;
     const records::CompanyRecord company = records::CompanyRecord::Unpack(record);
     const Text other = f.FrameTrimRight(company.companyKey);
@@ -174,17 +174,17 @@ void ChangeCompany(Shell& s) {
         ShowSituation(s, 12, "The company code \"" + chosenCode + "\" can not name a directory.",
                       "The company is not changed; correct the MULTI-COMPANY File.");
       } else {
-        f.FS = kCompanyFileSlot;
+        f.request.slot = kCompanyFileSlot;
         f.Slot().buffer = chosen;
         ApplyCompanyRecord(s, chosen);
         WriteCurrentCompany(f, kCurrentWriteSlot, chosen);
-        f.FS = kCurrentWriteSlot;
+        f.request.slot = kCurrentWriteSlot;
         f.CloseDataFile();
         CompanyHeaderLine(s);
       }
     }
   }
-  f.FS = kCompanyFileSlot;
+  f.request.slot = kCompanyFileSlot;
   f.CloseDataFile();
   if (!s.query.absent) PrepareQueryTool(s);
   SetDirectoryToRoot(s);

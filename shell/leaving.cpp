@@ -25,19 +25,19 @@ void EnterOrMake(Shell& s, const Text& directory) {
 Text WorkDrive(Shell& s) {
   frame::ProgramFrame& f = s.frame;
   const frame::FileSlot kept = f.common.slots[15];
-  const Real slot = f.FS;
-  f.FS = 15;
+  const Real slot = f.request.slot;
+  f.request.slot = 15;
   f.Slot().fileName = Text(kPrefix) + "UT.TMP";
   f.BuildSlotPath();
   char letter = f.Slot().directory.empty() ? 'C' : f.Slot().directory[0];
   f.common.slots[15] = kept;
-  f.FS = slot;
+  f.request.slot = slot;
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   return Text(1, letter) + ":";
 }
 
 void MakeWorkDirectories(Shell& s) {
-  const Text root = s.frame.common.RootDirectory;
+  const Text root = s.frame.common.rootDirectory;
   for (const Text& drive : Drives(s)) {
     EnterOrMake(s, drive + root);
     EnterOrMake(s, drive + root + "\\" + s.UserName());
@@ -46,12 +46,19 @@ void MakeWorkDirectories(Shell& s) {
 }
 
 void CleanWorkDirectories(Shell& s) {
-  const Text root = s.frame.common.RootDirectory;
+  const Text root = s.frame.common.rootDirectory;
   for (const Text& drive : Drives(s)) {
     const Text user = drive + root + "\\" + s.UserName();
     plat::dos::DeleteFiles(user + "\\*.TMP");
     plat::dos::RemoveDirectory(user);
   }
+}
+
+frame::FramePolicy Policy(Shell& s) {
+  frame::FramePolicy policy;
+  policy.role = frame::FrameRole::kShell;
+  policy.exit.transferDisplay = [&s](const Text& text) { ShowTransferStatus(s, text); };
+  return policy;
 }
 
 void ShowTransferStatus(Shell& s, const Text& text) {
@@ -79,8 +86,8 @@ void LeaveState(Shell& s) {
 
 void SetDirectoryToRoot(Shell& s) {
   frame::ProgramFrame& f = s.frame;
-  f.KY = f.StartDrive() + f.common.RootDirectory + Text(1, '\0');
-  f.OPCODE = op::kSetDirectory;
+  f.request.key = f.StartDrive() + f.common.rootDirectory + Text(1, '\0');
+  f.request.op = op::kSetDirectory;
   f.CallRecordManager();
 }
 

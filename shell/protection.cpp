@@ -33,13 +33,13 @@ Access AskSelectionPassword(Shell& s, const shell::MenuItem& item, int group) {
   frame::ProgramFrame& f = s.frame;
   const PasswordSlot which = SlotOf(item, group);
   if (which.slot < 0) return Access::kGranted;
-  f.FS = 1;
+  f.request.slot = 1;
   f.Slot().fileName = "UTPASS.";
   f.Slot().state = frame::slotstate::kRequestPlain;
   f.OpenDataFile();
   if (f.Request(op::kGetEqual, 1, records::password::kKey) != 0) f.FatalRecordError();
   const records::PasswordRecord record = records::PasswordRecord::Unpack(f.Slot().buffer);
-  f.FS = 1;
+  f.request.slot = 1;
   f.CloseDataFile();
   if (record.IsUnlocked(which.slot)) {
     Granted(s);

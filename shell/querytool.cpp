@@ -21,7 +21,7 @@ constexpr int kOptionsSlot = 16;
 constexpr const char* kDefaultVersion = "cxt2.0";
 
 Text ToolDirectory(Shell& s) {
-  return s.frame.StartDrive() + s.frame.common.RootDirectory + "\\XTRIEVE";
+  return s.frame.StartDrive() + s.frame.common.rootDirectory + "\\XTRIEVE";
 }
 
 Text MasterFile(Shell& s) {
@@ -34,7 +34,7 @@ Text UserFile(Shell& s) {
 
 Text CompanyDataDirectory(Shell& s) {
   const Text drive = s.frame.CompanyDirectory("LO").substr(0, 1);
-  return drive + ":" + s.frame.common.RootDirectory + "\\" + s.CompanyCode();
+  return drive + ":" + s.frame.common.rootDirectory + "\\" + s.CompanyCode();
 }
 
 Text Word(int value) {
@@ -71,12 +71,12 @@ void PutFixedBlock(Text& r) {
 void ReadOptions(Shell& s) {
   frame::ProgramFrame& f = s.frame;
   QueryTool& q = s.query;
-  f.FS = kOptionsSlot;
+  f.request.slot = kOptionsSlot;
   f.Slot().fileName = "UTCONFIG.";
   f.Slot().state = frame::slotstate::kRequestPlain;
   f.OpenDataFile();
   if (f.Request(op::kGetEqual, kOptionsSlot, records::query_options::kKey) != st::kOk) {
-    f.FS = kOptionsSlot;
+    f.request.slot = kOptionsSlot;
     f.Slot().buffer = records::QueryToolOptionsRecord::Default().Pack(
         static_cast<std::size_t>(f.Slot().recordLength));
     if (f.Request(op::kInsert, kOptionsSlot, records::query_options::kKey) != st::kOk)
@@ -91,7 +91,7 @@ void ReadOptions(Shell& s) {
   if (!sql.empty()) q.switches.replace(0, sql.size(), sql);
   q.intervals = Word(options.selectInterval) + Word(options.rejectInterval);
   q.optionsRead = true;
-  f.FS = kOptionsSlot;
+  f.request.slot = kOptionsSlot;
   f.CloseDataFile();
 }
 
@@ -114,7 +114,7 @@ bool SetVariables(Shell& s) {
   const Text variables[] = {
       "XTRPATH=" + CompanyDataDirectory(s),
       "XTRSGN=" + ToolDirectory(s) + "\\XTRIEVE.SGN",
-      "XTRCNF=" + f.StartDrive() + f.common.RootDirectory + "\\" + s.UserName() + "\\XTRIEVE.CNF",
+      "XTRCNF=" + f.StartDrive() + f.common.rootDirectory + "\\" + s.UserName() + "\\XTRIEVE.CNF",
   };
   for (const Text& variable : variables) {
     int status = 0;

@@ -53,7 +53,7 @@ bool CheckApplicationFile(Shell& s, const shell::MenuItem& item) {
 // The six paths an application takes from its command line.
 Text PathArguments(Shell& s) {
   frame::ProgramFrame& f = s.frame;
-  const Text d = f.StartDrive(), r = f.common.RootDirectory, c = f.common.directoryPiece[0],
+  const Text d = f.StartDrive(), r = f.common.rootDirectory, c = f.common.directoryPiece[0],
              u = "\\" + s.UserName();
   const Text e = f.CompanyDirectory(kPrefix).substr(0, 2);
   return " " + d + r + " " + d + r + u + " " + e + r + c + " " + d + " " + e + " " + r + c;
@@ -149,7 +149,7 @@ void RunSelection(Shell& s) {
   SetDirectoryToRoot(s);
   if (!CheckProgramFile(s, item)) return;
   if (s.securityOn) {
-    f.FS = s.securitySlot;
+    f.request.slot = s.securitySlot;
     f.CloseDataFile();
   }
   f.ChainInPlace(item.itemCommand);

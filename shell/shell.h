@@ -45,8 +45,12 @@ struct QueryTool {
   bool environmentFailed = false;
 };
 
+struct Shell;
+// The shell's exceptions to the frame: its role, and its own transfer display.
+frame::FramePolicy Policy(Shell& s);
+
 struct Shell {
-  frame::ProgramFrame frame{"", frame::FrameRole::kShell};
+  frame::ProgramFrame frame{"", Policy(*this)};
   shell::MenuHeader header;
   shell::MenuTables menu;
   std::array<Text, shell::kMaxGroups + 1> subMenuAccess;

@@ -37,7 +37,7 @@ void DefaultBlock(Text startDrive) {
 void CopyMissingSystemFiles(Shell& s) {
   frame::ProgramFrame& f = s.frame;
   const Text user = f.UserDirectory();
-  plat::dos::MakeDirectory(f.StartDrive() + f.common.RootDirectory);
+  plat::dos::MakeDirectory(f.StartDrive() + f.common.rootDirectory);
   plat::dos::MakeDirectory(user);
   for (const char* name : {"UTCONFIG.", "UTMCFILE.", "UTMC.", "UTPASS.", "UTPRNTR.", "UTSEC."}) {
     Text target = user + "\\" + name, source = f.TemplateDirectory() + "\\" + name;
@@ -51,7 +51,7 @@ void CopyMissingSystemFiles(Shell& s) {
 void LoadConfiguration(Shell& s) {
   frame::ProgramFrame& f = s.frame;
   if (!plat::dos::Exists(f.UserDirectory() + "\\UTCONFIG.")) return;
-  f.FS = 16;
+  f.request.slot = 16;
   f.Slot().fileName = "UTCONFIG.";
   f.Slot().state = frame::slotstate::kRequestPlain;
   f.OpenDataFile();
@@ -59,7 +59,7 @@ void LoadConfiguration(Shell& s) {
     records::ApplyConfiguration(records::ConfigurationRecord::Unpack(f.Slot().buffer), f.common,
                                 records::kShellStandAlone);
   }
-  f.FS = 16;
+  f.request.slot = 16;
   f.CloseDataFile();
 }
 
@@ -126,7 +126,6 @@ void StartShell(Shell& s) {
   Call(Rt().ClockOn, 3, 70);
   f.common.programPrefix = kPrefix;
   frame::RequestLaunch(frame::kStartProgram, "", 100);
-  f.transferDisplay = [&s](const Text& text) { ShowTransferStatus(s, text); };
   const bool standAlone = BlockNeedsSetUp();
   if (standAlone) {
     Text drive = "C";
@@ -141,7 +140,7 @@ void StartShell(Shell& s) {
     // The settings again, from the block as the configuration left it.
     f.InitProgramFrame();
   }
-  f.FS = 15;
+  f.request.slot = 15;
   f.CloseDataFile();
   ReadVersionText(s);
   shell::MenuFileOpen(Text(kPrefix) + shell::mdf::kSuffix, shell::MenuSearch::FromBlock(),
@@ -156,7 +155,7 @@ void StartShell(Shell& s) {
   s.securityOn = env::Byte(block::kSecurityMode) == 1;
   s.securitySlot = s.securityOn ? 2 : 0;
   if (s.securityOn) {
-    f.FS = 2;
+    f.request.slot = 2;
     f.Slot().fileName = "UTSEC.";
     f.Slot().state = frame::slotstate::kRequestPlain;
     f.OpenDataFile();
@@ -200,7 +199,7 @@ void SetMenuGeometry(Shell& s) {
 void RegisterHelpKeys(Shell& s) {
   frame::ProgramFrame& f = s.frame;
   uilib::SetSystemId(kPrefix);
-  Text help = f.StartDrive() + f.common.RootDirectory + "\\HELP\\" + kPrefix;
+  Text help = f.StartDrive() + f.common.rootDirectory + "\\HELP\\" + kPrefix;
   Call(Rt().SetHotKey, 1, Text(1, '\t'), help + "HELP");
   Call(Rt().SetHotKey, 2, Text{'\0', '\x0F'}, help + "NOTES");
   frame::SetZoomFile(Text(kPrefix) + "ZOOM");
@@ -209,7 +208,7 @@ void RegisterHelpKeys(Shell& s) {
 void ScanInstalledApplications(Shell& s) {
   frame::ProgramFrame& f = s.frame;
   s.installedApplications.clear();
-  const Text root = f.StartDrive() + f.common.RootDirectory;
+  const Text root = f.StartDrive() + f.common.rootDirectory;
   Text findData(128, '\0');
   Int result = 0;
   Call(Rt().FindFirst, 0, findData, root + "\\UTREMOVE." + Text(1, '\0'), result);
@@ -222,7 +221,7 @@ void ScanInstalledApplications(Shell& s) {
 }
 
 void SetHiddenFlags(Shell& s) {
-  const Text& codes = s.frame.common.ApplicationCodeList;
+  const Text& codes = s.frame.common.applicationCodeList;
   for (int type = 0; type < shell::kItemTypes; ++type) {
     bool hidden = false;
     if (type >= 1 && type <= 13)

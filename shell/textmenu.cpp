@@ -15,13 +15,13 @@ constexpr int kTextMenuNumber = 600;
 bool OpenTextMenu(Shell& s, plat::dos::SequentialInput& in) {
   frame::ProgramFrame& f = s.frame;
   const Text name = Text(kPrefix) + "MENU.";
-  f.FS = 15;
+  f.request.slot = 15;
   f.Slot().fileName = name;
   f.BuildSlotPath();
   const Text first = f.Slot().directory + "\\" + name;
   f.CloseDataFile();
   return in.Open(first) == plat::dos::kOk ||
-         in.Open(f.common.RootDirectory + "\\" + name) == plat::dos::kOk;
+         in.Open(f.common.rootDirectory + "\\" + name) == plat::dos::kOk;
 }
 
 Text Trimmed(Shell& s, const Text& text, std::size_t most = Text::npos) {

@@ -35,28 +35,28 @@ void WriteColourBytes(const frame::FrameCommon& c) {
 void EnsureQueryOptions(Start& s) {
   frame::ProgramFrame& f = s.frame;
   f.Request(op::kGetEqual, kConfigSlot, records::query_options::kKey, 0);
-  if (f.STAT == st::kOk) return;
-  f.FS = kConfigSlot;
+  if (f.request.status == st::kOk) return;
+  f.request.slot = kConfigSlot;
   f.Slot().buffer = records::QueryToolOptionsRecord::Default().Pack(
       static_cast<std::size_t>(f.Slot().recordLength));
   f.Request(op::kInsert, kConfigSlot, Text(), 0);
-  if (f.STAT != st::kOk) f.FatalRecordError();
+  if (f.request.status != st::kOk) f.FatalRecordError();
 }
 
 void LoadConfiguration(Start& s) {
   frame::ProgramFrame& f = s.frame;
-  f.FS = kConfigSlot;
+  f.request.slot = kConfigSlot;
   f.Slot().fileName = "UTCONFIG.";
   f.Slot().state = frame::slotstate::kRequestPlain;
   f.OpenDataFile();
   f.Request(op::kGetEqual, kConfigSlot, records::configuration::kKey, 0);
-  if (f.STAT != st::kOk) f.FatalRecordError();
+  if (f.request.status != st::kOk) f.FatalRecordError();
   // The colour switches of the command line take the place of the record's
   // colours before they reach the block.
   records::ApplyConfiguration(records::ConfigurationRecord::Unpack(f.Slot().buffer), f.common,
                               records::kSuiteStart, [&s] { ApplyColourSwitches(s); });
   EnsureQueryOptions(s);
-  f.FS = kConfigSlot;
+  f.request.slot = kConfigSlot;
   f.CloseDataFile();
 }
 

@@ -21,6 +21,13 @@ void LeaveSuite(Start& s) {
 
 }  // namespace
 
+frame::FramePolicy Policy(Start& s) {
+  frame::FramePolicy policy;
+  policy.role = frame::FrameRole::kStartUp;
+  policy.exit.own = [&s] { s.leavingSuite ? LeaveSuite(s) : StartExit(s); };
+  return policy;
+}
+
 void ExitOfSuite(Start& s) {
   frame::ProgramFrame& f = s.frame;
   frame::FieldEntryParams ready;
@@ -42,7 +49,7 @@ void ExitOfSuite(Start& s) {
     if (key == f.common.keyEnter) return;
     if (key == f.common.keyEsc) break;
   }
-  f.ownExit = [&s] { LeaveSuite(s); };
+  s.leavingSuite = true;
   f.ExitProgram();
 }
 

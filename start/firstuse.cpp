@@ -26,7 +26,7 @@ constexpr std::size_t kCompanyTextLength = records::company::kTextLength;
 const Text kNul(1, '\0');
 
 Text RootPath(const frame::ProgramFrame& f) {
-  return f.StartDrive() + f.common.RootDirectory;
+  return f.StartDrive() + f.common.rootDirectory;
 }
 
 Text UserPath(const frame::ProgramFrame& f) {
@@ -39,7 +39,7 @@ void MakeDirectory(frame::ProgramFrame& f, const Text& path) {
 }
 
 void OpenSlot(frame::ProgramFrame& f, int slot, const Text& name, Int state, Real length = 0) {
-  f.FS = slot;
+  f.request.slot = slot;
   f.Slot().fileName = name;
   f.Slot().state = state;
   f.Slot().recordLength = length;
@@ -69,19 +69,19 @@ void CopyTemplate(Start& s, const Text& name) {
   Call(Rt().PrintAt, 25, 1, "INITIALIZING FILE:");
   f.UseNormalColours();
   f.FramePrintText(" " + name);
-  f.FS = 1;
+  f.request.slot = 1;
   if (f.Slot().state != frame::slotstate::kFree) f.CloseDataFile();
   Text source = f.TemplateDirectory() + "\\" + name, destination = UserPath(f) + "\\" + name;
   Text from = source + kNul, to = destination + kNul;
   Int status = 0;
   Rt().CopyFile(from, to, status);
   if (status == 0) return;
-  f.FS = 1;
+  f.request.slot = 1;
   f.Slot().fileName = source;
-  f.KY = destination;
-  f.OPCODE = op::kOpen;
-  f.KYNUM = 0;
-  f.STAT = kCopyFailedStatus;
+  f.request.key = destination;
+  f.request.op = op::kOpen;
+  f.request.keyNumber = 0;
+  f.request.status = kCopyFailedStatus;
   f.FatalRecordError();
 }
 
@@ -91,16 +91,19 @@ void CopyAllTemplates(Start& s) {
 
 void PrepareUserDirectory(Start& s) {
   frame::ProgramFrame& f = s.frame;
-  f.returnEveryStatus = true;
   const Text root = RootPath(f), user = UserPath(f);
-  if (f.Request(op::kSetDirectory, f.FS, root + kNul) != st::kOk) MakeDirectory(f, root);
-  if (f.Request(op::kSetDirectory, f.FS, user + kNul) != st::kOk) MakeDirectory(f, user);
-  // Each missing file is copied, also into a directory that a first use left
-  // unfinished.
-  for (const char* name : kTemplates)
-    if (!plat::dos::Exists(user + "\\" + name)) CopyTemplate(s, name);
-  f.returnEveryStatus = false;
-  f.Request(op::kSetDirectory, f.FS, root + kNul);
+  {
+    frame::ProgramFrame::Unjudged unjudged(f);
+    if (f.Request(op::kSetDirectory, f.request.slot, root + kNul) != st::kOk)
+      MakeDirectory(f, root);
+    if (f.Request(op::kSetDirectory, f.request.slot, user + kNul) != st::kOk)
+      MakeDirectory(f, user);
+    // Each missing file is copied, also into a directory that a first use left
+    // unfinished.
+    for (const char* name : kTemplates)
+      if (!plat::dos::Exists(user + "\\" + name)) CopyTemplate(s, name);
+  }
+  f.Request(op::kSetDirectory, f.request.slot, root + kNul);
 }
 
 void CheckSecurityFile(Start& s) {
@@ -111,7 +114,7 @@ void CheckSecurityFile(Start& s) {
 
 void ApplyCompanyRecord(Start& s) {
   frame::ProgramFrame& f = s.frame;
-  f.FS = 1;
+  f.request.slot = 1;
   const records::CompanyRecord company = records::CompanyRecord::Unpack(f.Slot().buffer);
   Text codeAndName = f.Slot().buffer.substr(0, kCompanyTextLength);
   codeAndName.resize(kCompanyTextLength, ' ');
@@ -132,7 +135,7 @@ void SetCurrentCompany(Start& s) {
   OpenSlot(f, 2, "UTMC.", frame::slotstate::kPlainFile, 255);
   Text company = CompanySwitch(f.common.keptCommandLine);
   if (company.empty()) {
-    f.FS = 2;
+    f.request.slot = 2;
     // A current-company file that holds no record yet names no company.
     try {
       f.GetSlotRecord(1);
@@ -143,17 +146,17 @@ void SetCurrentCompany(Start& s) {
   }
   company.resize(kCompanyTextLength, ' ');
   f.Request(op::kGetEqual, 1, records::CompanyRecord::Unpack(company).companyKey, 0);
-  if (f.STAT == st::kOk) {
+  if (f.request.status == st::kOk) {
     company = f.Slot().buffer.substr(0, kCompanyTextLength);
   } else {
     const char drive = f.StartDrive()[0];
-    f.FS = 1;
+    f.request.slot = 1;
     f.Slot().buffer = records::CompanyRecord::Default(drive).Pack(
         static_cast<std::size_t>(f.Slot().recordLength));
     company = f.Slot().buffer.substr(0, kCompanyTextLength);
     f.Request(op::kInsert, 1, Text(), 0);
-    if (f.STAT != st::kOk && f.STAT != st::kDuplicateKey) CompanyKeyError(s);
-    f.FS = 2;
+    if (f.request.status != st::kOk && f.request.status != st::kDuplicateKey) CompanyKeyError(s);
+    f.request.slot = 2;
     f.fileName = f.Slot().directory + "\\" + f.Slot().fileName;
     f.Step(kCurrentCompanyLine, [&] {
       f.Slot().buffer = records::CurrentCompanyRecord::Unpack(company).Pack(
@@ -162,9 +165,9 @@ void SetCurrentCompany(Start& s) {
     });
   }
   ApplyCompanyRecord(s);
-  f.FS = 1;
+  f.request.slot = 1;
   f.CloseDataFile();
-  f.FS = 2;
+  f.request.slot = 2;
   f.CloseDataFile();
 }
 

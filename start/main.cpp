@@ -6,6 +6,5 @@
 int main(int argc, char** argv) {
   start::Start s;
   s.commandTail = plat::CommandTail(argc, argv);
-  s.frame.ownExit = [&s] { start::StartExit(s); };
   s.frame.ProgramStart([&s] { start::RunStart(s); });
 }

@@ -33,7 +33,7 @@ void Put(Text& record, std::size_t offset, const Text& text) {
 
 void PrepareQueryTool(Start& s) {
   frame::ProgramFrame& f = s.frame;
-  const Text tool = f.StartDrive() + f.common.RootDirectory + "\\XTRIEVE";
+  const Text tool = f.StartDrive() + f.common.rootDirectory + "\\XTRIEVE";
   s.queryToolAbsent = !Found(tool + "\\XTRIEVE.EXE");
   if (s.queryToolAbsent) return;
   const Text master = tool + "\\XTRIEVE.CNF", own = f.UserDirectory() + "\\XTRIEVE.CNF";
@@ -45,7 +45,7 @@ void PrepareQueryTool(Start& s) {
   Text code = env::Fixed(block::kCompanyCode);
   Rt().TrimRight(code);
   const char drive = static_cast<char>(env::Byte(block::kDriveLetters, kLoDataDrive));
-  const Text data = Text(1, drive) + ":" + f.common.RootDirectory + "\\" + code;
+  const Text data = Text(1, drive) + ":" + f.common.rootDirectory + "\\" + code;
   f.fileName = own;
   f.Step(kQueryToolLine, [&] {
     plat::dos::RandomFile file;

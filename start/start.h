@@ -22,12 +22,18 @@ constexpr int kContext = 995;
 constexpr int kDateRow = 20, kDateColumn = 53, kDateLength = 10;
 
 // The program's own values besides the common settings.
+struct Start;
+// The start's exceptions to the frame: its role, and its own way out, back
+// to the start or out of the suite.
+frame::FramePolicy Policy(Start& s);
+
 struct Start {
-  frame::ProgramFrame frame{kTitle, frame::FrameRole::kStartUp};
+  frame::ProgramFrame frame{kTitle, Policy(*this)};
   Text commandTail;  // as the launcher passed it
   bool queryToolAbsent = false;
   bool skipDate = false;  // a start-up macro was played
   bool invalidDate = false;
+  bool leavingSuite = false;  // the exit leaves the suite instead of starting again
 };
 
 // --- start-up and the processing date ---------------------------------------------

@@ -237,8 +237,8 @@ void HandOver(Start& s) {
   Call(Rt().PrintAt, kRuleRow, 1, Text(kWidth, ' '));
   f.FrameShowStatusLine(1, "");
   f.UseNormalColours();
-  f.Request(plat::recman::op::kSetDirectory, f.FS,
-            f.StartDrive() + c.RootDirectory + Text(1, '\0'));
+  f.Request(plat::recman::op::kSetDirectory, f.request.slot,
+            f.StartDrive() + c.rootDirectory + Text(1, '\0'));
   Rt().PrepareChain();
   f.ChainInPlace(frame::kMenuProgram);
 }

@@ -145,8 +145,8 @@ bool Maintenance::Add() {
   if (!Pack(image)) return false;
   frame_.Slot().buffer = image;
   frame_.Request(op::kInsert, 1, key, 0);
-  if (frame_.STAT != st::kOk) {
-    ShowMessage(zoom::RecordStatusText(frame_.STAT));
+  if (frame_.request.status != st::kOk) {
+    ShowMessage(zoom::RecordStatusText(frame_.request.status));
     return false;
   }
   return true;
@@ -168,11 +168,11 @@ void Maintenance::Change() {
   Text image;
   if (!Pack(image)) return;
   frame_.Slot().buffer = image;
-  frame_.Request(op::kUpdate, 1, frame_.KY, frame_.KYNUM);
-  const Int status = frame_.STAT;
-  const bool written = status == st::kOk && !frame_.updateConflict;
-  frame_.KYNUM = savedKeyNumber_;
-  frame_.KY = savedKey_;
+  frame_.Request(op::kUpdate, 1, frame_.request.key, frame_.request.keyNumber);
+  const Int status = frame_.request.status;
+  const bool written = status == st::kOk && !frame_.request.updateConflict;
+  frame_.request.keyNumber = savedKeyNumber_;
+  frame_.request.key = savedKey_;
   if (written) {
     image_ = image;
     if (function_->number == 2 && IsCurrentCompany(image)) ApplyCompany(image);
@@ -189,16 +189,16 @@ void Maintenance::Delete() {
     return;
   }
   frame_.Request(op::kGetEqual, 1, key, 0);
-  if (frame_.STAT == st::kKeyNotFound) {
-    frame_.KYNUM = savedKeyNumber_;
-    frame_.KY = savedKey_;
+  if (frame_.request.status == st::kKeyNotFound) {
+    frame_.request.keyNumber = savedKeyNumber_;
+    frame_.request.key = savedKey_;
     ShowMessage("Record not found");
     return;
   }
-  if (frame_.STAT == st::kOk) frame_.Request(op::kDelete, 1, frame_.KY, 0);
-  const Int status = frame_.STAT;
-  frame_.KYNUM = savedKeyNumber_;
-  frame_.KY = savedKey_;
+  if (frame_.request.status == st::kOk) frame_.Request(op::kDelete, 1, frame_.request.key, 0);
+  const Int status = frame_.request.status;
+  frame_.request.keyNumber = savedKeyNumber_;
+  frame_.request.key = savedKey_;
   if (status != st::kOk) ShowMessage(zoom::RecordStatusText(status));
 }
 
@@ -211,15 +211,15 @@ void Maintenance::Inquire() {
   }
   const Text search = UpToLastNonBlank(key);
   frame_.Request(op::kGetGreaterOrEqual, 1, key, keyNumber);
-  if (frame_.STAT == st::kEndOfFile) {
+  if (frame_.request.status == st::kEndOfFile) {
     ShowMessage("Record not found");
     return;
   }
-  if (frame_.STAT != st::kOk) {
-    ShowMessage(zoom::RecordStatusText(frame_.STAT));
+  if (frame_.request.status != st::kOk) {
+    ShowMessage(zoom::RecordStatusText(frame_.request.status));
     return;
   }
-  if (frame_.KY.compare(0, search.size(), search) != 0) {
+  if (frame_.request.key.compare(0, search.size(), search) != 0) {
     ShowMessage("Record not found");
     return;
   }
@@ -234,8 +234,8 @@ void Maintenance::FirstOrLast(bool first) {
     return;
   }
   frame_.Request(first ? op::kGetFirst : op::kGetLast, 1, key, keyNumber);
-  if (frame_.STAT != st::kOk) {
-    ShowMessage(zoom::RecordStatusText(frame_.STAT));
+  if (frame_.request.status != st::kOk) {
+    ShowMessage(zoom::RecordStatusText(frame_.request.status));
     return;
   }
   ShowRead();
@@ -247,13 +247,13 @@ void Maintenance::NextOrPrior(bool next) {
     return;
   }
   frame_.Request(next ? op::kGetNext : op::kGetPrevious, 1, savedKey_, savedKeyNumber_);
-  if (frame_.STAT == st::kEndOfFile) {
+  if (frame_.request.status == st::kEndOfFile) {
     ShowMessage(Text(next ? "   End of Key - #" : "   Start of Key - #") +
                 UpToLastNonBlank(screen_.Field(searchField_).label));
     return;
   }
-  if (frame_.STAT != st::kOk) {
-    ShowMessage(zoom::RecordStatusText(frame_.STAT));
+  if (frame_.request.status != st::kOk) {
+    ShowMessage(zoom::RecordStatusText(frame_.request.status));
     return;
   }
   ShowRead();

@@ -114,7 +114,7 @@ EntryEnd Maintenance::FieldEntry() {
     int target = f;
     int entry = 0;
     for (int n = 1; n <= 16; ++n)
-      if (key == c.FieldExitKeys[static_cast<std::size_t>(n)]) entry = n;
+      if (key == c.fieldExitKeys[static_cast<std::size_t>(n)]) entry = n;
     if (key == c.keyEnter) entry = kDown;
     switch (entry) {
       case kF1:
@@ -125,8 +125,8 @@ EntryEnd Maintenance::FieldEntry() {
         edit_.assign(kEditLength, ' ');
         PaintScreen();
         // No key is current until the next read.
-        savedKey_ = frame_.KY = Text(30, ' ');
-        savedKeyNumber_ = frame_.KYNUM = 0;
+        savedKey_ = frame_.request.key = Text(30, ' ');
+        savedKeyNumber_ = frame_.request.keyNumber = 0;
         DrawEntryRows();
         f = first;
         p = 1;

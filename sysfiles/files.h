@@ -105,6 +105,9 @@ const Text& LabelOf(const ScreenDefinition& screen, int f);
 // How a field entry ended.
 enum class EntryEnd { kProcess, kEscape };
 
+// The program's exceptions to the frame: its exit closes the data file alone.
+frame::FramePolicy Policy();
+
 class Maintenance {
  public:
   explicit Maintenance(frame::ProgramFrame& frame) : frame_(frame) {}

@@ -22,6 +22,12 @@ constexpr int kDataSlot = 1;
 
 }  // namespace
 
+frame::FramePolicy Policy() {
+  frame::FramePolicy policy;
+  policy.exit.closesOnlySlot = kDataSlot;
+  return policy;
+}
+
 const Function* FindFunction(int number) {
   for (const Function& f : kFunctions)
     if (f.number == number) return &f;
@@ -39,7 +45,6 @@ bool Maintenance::ReadOnly() const {
 
 void Maintenance::Start() {
   frame_.FrameShowStatusLine(1, "");
-  frame_.exitClosesOnlySlot = kDataSlot;
   function_ = FindFunction(frame::env::Byte(plat::block::kLaunchParameter));
   if (!function_) {
     frame_.UseNormalColours();
@@ -58,16 +63,16 @@ void Maintenance::Start() {
   }
   OpenDataFile();
   image_ = Text(static_cast<std::size_t>(frame_.Slot().recordLength), ' ');
-  frame_.KYNUM = 0;
-  frame_.KY = multi_ && screen_.Field(2).IsText()
-                  ? Text(static_cast<std::size_t>(screen_.Field(2).length), ' ')
-                  : Text(2, ' ');
-  savedKey_ = frame_.KY;
+  frame_.request.keyNumber = 0;
+  frame_.request.key = multi_ && screen_.Field(2).IsText()
+                           ? Text(static_cast<std::size_t>(screen_.Field(2).length), ' ')
+                           : Text(2, ' ');
+  savedKey_ = frame_.request.key;
   savedKeyNumber_ = 0;
 }
 
 void Maintenance::OpenDataFile() {
-  frame_.FS = kDataSlot;
+  frame_.request.slot = kDataSlot;
   frame::FileSlot& slot = frame_.Slot();
   slot.fileName = function_->file;
   slot.state = frame::slotstate::kRequestPlain;
@@ -85,15 +90,15 @@ void Maintenance::MainLoop() {
     PaintScreen();
     if (!multi_) {
       frame_.Request(op::kGetEqual, kDataSlot, function_->fixedKey, 0);
-      if (frame_.STAT != st::kOk) frame_.FatalRecordError();
+      if (frame_.request.status != st::kOk) frame_.FatalRecordError();
       image_ = frame_.Slot().buffer.substr(std::min<std::size_t>(6, frame_.Slot().buffer.size()));
       values_ = records::UnpackRecord(image_, screen_.DataSpecs());
       ValuesToFieldText(screen_, values_, edit_);
       ShowValues();
     }
     for (bool paint = false; !paint;) {
-      savedKey_ = frame_.KY;
-      savedKeyNumber_ = frame_.KYNUM;
+      savedKey_ = frame_.request.key;
+      savedKeyNumber_ = frame_.request.keyNumber;
       EntryEnd end = FieldEntry();
       frame_.FrameShowStatusLine(1, "");
       if (end == EntryEnd::kEscape) frame_.ExitProgram();
@@ -133,11 +138,11 @@ bool Maintenance::SaveOneRecord() {
   }
   frame_.Slot().buffer = record;
   frame_.Request(op::kUpdate, kDataSlot, key, 0);
-  if (frame_.STAT != st::kOk) frame_.FatalRecordError();
+  if (frame_.request.status != st::kOk) frame_.FatalRecordError();
   // The settings follow the file: a write refused by a conflict changes nothing.
-  if (function_->number == 3 && !frame_.updateConflict) ApplyConfiguration(record);
+  if (function_->number == 3 && !frame_.request.updateConflict) ApplyConfiguration(record);
   frame_.Request(op::kGetEqual, kDataSlot, key, 0);
-  if (frame_.STAT != st::kOk) frame_.FatalRecordError();
+  if (frame_.request.status != st::kOk) frame_.FatalRecordError();
   return true;
 }
 

@@ -4,7 +4,7 @@
 #include "sysfiles/files.h"
 
 int main() {
-  frame::ProgramFrame frame("");
+  frame::ProgramFrame frame("", kufiles::Policy());
   kufiles::Maintenance program(frame);
   frame.ProgramStart([&] { program.Main(); });
 }

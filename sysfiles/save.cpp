@@ -77,8 +77,8 @@ void Maintenance::ApplyCompany(const Text& record) {
     env::PokeByte(block::kDriveLetters, static_cast<unsigned char>(drives[i]),
                   2 + static_cast<int>(i));
   // The suite starts with this company next time as well.
-  const frame::Real before = frame_.FS;
-  frame_.FS = kCompanySlot;
+  const frame::Real before = frame_.request.slot;
+  frame_.request.slot = kCompanySlot;
   frame::FileSlot& slot = frame_.Slot();
   slot.fileName = "UTMC.";
   slot.state = frame::slotstate::kPlainFile;
@@ -88,7 +88,7 @@ void Maintenance::ApplyCompany(const Text& record) {
       records::CurrentCompanyRecord{company.companyKey, company.companyName}.Pack();
   frame_.Step(kCompanyWriteLine, [&] { frame_.PutSlotRecord(1); });
   frame_.CloseDataFile();
-  frame_.FS = before;
+  frame_.request.slot = before;
 }
 
 }  // namespace kufiles

@@ -47,13 +47,13 @@ TEST(Frame, ChainInPlaceCarriesEveryCommonSetting) {
   EXPECT_EQ(a->lockDelay, 250);
   EXPECT_EQ(a->statusNote[0], "R");
   EXPECT_EQ(a->contextNumber, 12);
-  EXPECT_EQ(a->RootDirectory, "\\KST");
+  EXPECT_EQ(a->rootDirectory, "\\KST");
   EXPECT_EQ(a->slots[0].directory, "C:");
   EXPECT_EQ(a->directoryPiece[1], "\\USER1");
   EXPECT_EQ(a->slots[2].directory, "C:\\KST\\USER1");
   EXPECT_EQ(a->slots[2].state, frame::slotstate::kOpen);
   EXPECT_EQ(a->slots[2].recordLength, 20);
-  EXPECT_EQ(a->FieldExitKeys[11], std::string(1, '\x8D'));
+  EXPECT_EQ(a->fieldExitKeys[11], std::string(1, '\x8D'));
   // Slot 3's buffer is the record of its field-buffer file UT03FLD.TMP.
   EXPECT_EQ(a->slots[3].state, frame::slotstate::kOpenFieldBuffer);
   EXPECT_EQ(a->slots[3].buffer, std::string(20, ' '));

@@ -173,7 +173,7 @@ TEST_F(Start, TheHandOverBlockAndSettings) {
   EXPECT_EQ(c->contextNumber, 995);
   EXPECT_EQ(c->programPrefix, "UT");
   EXPECT_EQ(c->slots[0].directory, "C:");
-  EXPECT_EQ(c->RootDirectory, "\\KST");
+  EXPECT_EQ(c->rootDirectory, "\\KST");
   EXPECT_EQ(c->lockRetryLimit, 3);
   EXPECT_EQ(c->lockDelay, 0x0105);
   EXPECT_EQ(c->reservedFlag, "N");

@@ -122,15 +122,21 @@ void Preset(const Text& name, const Text& value) {
 
 class Program {
  public:
+  static frame::FramePolicy Policy(frame::FrameRole role, const Text& next) {
+    frame::FramePolicy policy;
+    policy.role = role;
+    policy.exit.returnProgram = next;
+    return policy;
+  }
+
   Program(frame::FrameRole role, std::vector<Text> words, Text next)
-      : frame_("KTFRAME TEST", role),
+      : frame_("KTFRAME TEST", Policy(role, next)),
         role_(role),
         words_(std::move(words)),
         next_(std::move(next)) {}
 
   void Run() {
     frame_.ProgramStart([&] {
-      frame_.returnProgram = next_;
       std::size_t i = 0;
       for (; i < words_.size() && words_[i].find('=') != Text::npos; ++i) {
         std::size_t eq = words_[i].find('=');
@@ -163,13 +169,13 @@ class Program {
     }
     if (word == "DUMP") {
       std::string host;
-      plat::dos::ToHost(frame_.StartDrive() + frame_.common.RootDirectory + "\\" + Word(i + 1),
+      plat::dos::ToHost(frame_.StartDrive() + frame_.common.rootDirectory + "\\" + Word(i + 1),
                         host);
       std::ofstream(host, std::ios::binary) << frame::EncodeFrameCommon(frame_.common);
       return i + 1;
     }
     if (word == "OPEN") {
-      frame_.FS = std::stoi(Word(i + 1));
+      frame_.request.slot = std::stoi(Word(i + 1));
       frame_.Slot().fileName = Word(i + 2);
       frame_.Slot().state = static_cast<rtm::Int>(std::stoi(Word(i + 3)));
       frame_.OpenDataFile();
@@ -179,7 +185,8 @@ class Program {
     }
     if (word == "GET") {
       frame_.Request(plat::recman::op::kGetEqual, std::stoi(Word(i + 1)), Word(i + 2));
-      Log("status " + std::to_string(frame_.STAT) + (frame_.updateConflict ? " conflict" : ""));
+      Log("status " + std::to_string(frame_.request.status) +
+          (frame_.request.updateConflict ? " conflict" : ""));
       return i + 2;
     }
     if (word == "COPY") {
@@ -218,15 +225,15 @@ class Program {
       return options.escAllowed ? i + 1 : i + 2;
     }
     if (word == "INSERT") {
-      frame_.FS = std::stoi(Word(i + 1));
+      frame_.request.slot = std::stoi(Word(i + 1));
       frame_.Slot().buffer = Call(Rt().PadRight, Word(i + 2), frame_.Slot().recordLength);
-      frame_.Request(plat::recman::op::kInsert, frame_.FS, Word(i + 2));
+      frame_.Request(plat::recman::op::kInsert, frame_.request.slot, Word(i + 2));
       return i + 2;
     }
     if (word == "HOLD") {
       frame_.Request(plat::recman::op::kGetEqual + plat::recman::op::kNoWaitLock,
                      std::stoi(Word(i + 1)), Word(i + 2));
-      Log("held " + std::to_string(frame_.STAT));
+      Log("held " + std::to_string(frame_.request.status));
       return i + 2;
     }
     if (word == "UNLOCK") {

@@ -67,14 +67,15 @@ void Log(const Text& line) {
 }  // namespace
 
 int main() {
-  frame::ProgramFrame f("KTSHSTUB");
   Text mode = "UNLOAD";
-  f.ownExit = [&] {
+  frame::FramePolicy policy;
+  policy.exit.own = [&] {
     if (mode == "BACK" || mode == "RECORD")
       frame::RequestLaunch(frame::kStartProgram, "", 100);
     else
       frame::RequestUnload();
   };
+  frame::ProgramFrame f("KTSHSTUB", std::move(policy));
   f.ProgramStart([&] {
     const int visit = NextVisit();
     mode = ModeOf(visit);
