@@ -304,7 +304,6 @@ class ProgramFrame {
   void BuildSlotPath();
   // openMode: the key number of the open.
   void OpenDataFile(Int openMode = 0);
-  void OpenFieldBufferFile();
   void CloseDataFile();
   void CloseAllDataFiles();
   void ResetFileSlots();
@@ -320,7 +319,6 @@ class ProgramFrame {
   Int Request(Int opcode, Real slot, const Text& key, Int keyNumber = 0);
 
   // Status policy, error trap and exit.
-  void ClassifyRecordStatus();
   [[noreturn]] void FatalRecordError();
   void ShowAccessDenied();
   // The error screen for error at line; returns the key (Enter), or leaves
@@ -373,6 +371,9 @@ class ProgramFrame {
 
  private:
   friend struct FrameAccess;
+  void OpenFieldBufferFile();
+  // The status rule, entered after every request.
+  void ClassifyRecordStatus();
   void LockConflictHandler();
   void LockRetry();
   void ServerGone();
