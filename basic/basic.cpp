@@ -106,4 +106,9 @@ std::string RTrim(std::string text) {
   return text;
 }
 
+std::string LSet(std::string text, std::size_t width, char fill) {
+  text.resize(width, fill);
+  return text;
+}
+
 }  // namespace basic
