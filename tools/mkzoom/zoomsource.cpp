@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "basic/words.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "zoom/zoom.h"
@@ -27,78 +28,30 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// A quoted text from at (on its opening quote): "" is a quote, \NNN a byte.
-bool Quoted(const std::string& line, std::size_t& at, std::string& text, std::string& error) {
-  text.clear();
-  for (++at; at < line.size(); ++at) {
-    const char c = line[at];
-    if (c == '"') {
-      if (at + 1 < line.size() && line[at + 1] == '"') {
-        text += '"';
-        ++at;
-        continue;
-      }
-      ++at;
-      return true;
-    }
-    if (c == '\\' && at + 3 < line.size() &&
-        std::isdigit(static_cast<unsigned char>(line[at + 1])) &&
-        std::isdigit(static_cast<unsigned char>(line[at + 2])) &&
-        std::isdigit(static_cast<unsigned char>(line[at + 3]))) {
-      const int code = std::stoi(line.substr(at + 1, 3));
-      if (code > 255) {
-        error = "\\" + line.substr(at + 1, 3) + " is not a byte";
-        return false;
-      }
-      text += static_cast<char>(code);
-      at += 3;
-      continue;
-    }
-    if (static_cast<unsigned char>(c) < 32) {
-      error = "a control character in a text (write it as \\NNN)";
-      return false;
-    }
-    text += c;
-  }
-  error = "a text without its closing quote";
-  return false;
-}
-
+// The words of a line: a quoted text ("" is a quote, \NNN a byte), a word, or
+// key=value (the key in lower case, the value a word or a quoted text).
 bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& error) {
-  for (std::size_t at = 0;;) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-    if (at >= line.size()) return true;
-    Token t;
-    if (line[at] == '"') {
-      t.quoted = true;
-      if (!Quoted(line, at, t.value, error)) return false;
-    } else {
-      std::size_t end = at;
-      while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '=') ++end;
-      std::string word = line.substr(at, end - at);
-      at = end;
-      if (at < line.size() && line[at] == '=') {
-        t.key = Lower(word);
-        ++at;
-        if (at < line.size() && line[at] == '"') {
-          t.quoted = true;
-          if (!Quoted(line, at, t.value, error)) return false;
-        } else {
-          end = at;
-          while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-          t.value = line.substr(at, end - at);
-          at = end;
-        }
-      } else {
-        t.value = word;
-      }
-    }
-    if (at < line.size() && line[at] != ' ' && line[at] != '\t') {
+  basic::SplitLine split =
+      basic::SplitWords(line, {.separator = ' ', .keys = true, .byteEscapes = true});
+  switch (split.fault) {
+    case basic::WordFault::kNone:
+      break;
+    case basic::WordFault::kUnclosedQuote:
+      error = "a text without its closing quote";
+      return false;
+    case basic::WordFault::kNoSeparatorAfterQuote:
       error = "a blank is missing after a text";
       return false;
-    }
-    tokens.push_back(std::move(t));
+    case basic::WordFault::kNotAByte:
+      error = "\\" + split.detail + " is not a byte";
+      return false;
+    case basic::WordFault::kControlCharacter:
+      error = "a control character in a text (write it as \\NNN)";
+      return false;
   }
+  for (basic::Word& w : split.words)
+    tokens.push_back({w.keyed ? Lower(w.key) : "", std::move(w.text), w.quoted});
+  return true;
 }
 
 bool Number(const std::string& text, int lowest, int highest, int& value, std::string& error) {
