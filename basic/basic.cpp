@@ -101,6 +101,12 @@ std::string UCase(std::string text) {
   return text;
 }
 
+std::string LCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 std::string RTrim(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;

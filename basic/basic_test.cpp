@@ -80,6 +80,10 @@ TEST(Basic, TextFieldsTrimCaseAndSet) {
                          "AZ"),
             "ABZ{ \xE9"
             "AZ");
+  EXPECT_EQ(basic::LCase("ABZ[ \xC9"
+                         "az"),
+            "abz[ \xC9"
+            "az");
   EXPECT_EQ(basic::RTrim("a b  "), "a b");
   EXPECT_EQ(basic::RTrim("   "), "");
   EXPECT_EQ(basic::LSet("abc", 5), "abc  ");

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "basic/basic.h"
 #include "basic/words.h"
 #include "shell/menufile.h"
 
@@ -28,12 +29,6 @@ bool Split(const std::string& line, std::vector<Word>& words, std::string& error
       error = "a blank is missing after a quoted text";
       return false;
   }
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 bool Number(const std::string& key, const std::string& text, int& value, std::string& error) {
@@ -65,7 +60,7 @@ bool Fits(const char* what, const std::string& text, std::size_t width, std::str
 bool Options(const std::vector<Word>& words, const std::vector<std::string>& known,
              std::map<std::string, std::string>& options, std::string& error) {
   for (std::size_t i = 2; i < words.size(); ++i) {
-    std::string key = Lower(words[i].key);
+    std::string key = basic::LCase(words[i].key);
     bool isKnown = false;
     for (const std::string& k : known) isKnown = isKnown || k == key;
     if (!words[i].keyed || !isKnown) {
@@ -100,7 +95,7 @@ struct Menu {
 };
 
 bool Statement(const std::vector<Word>& words, Menu& menu, std::string& error) {
-  std::string keyword = words[0].keyed ? "" : Lower(words[0].text);
+  std::string keyword = words[0].keyed ? "" : basic::LCase(words[0].text);
   if (keyword != "menu" && keyword != "group" && keyword != "item") {
     error = "\"" + words[0].Written() + "\" is not menu, group or item";
     return false;

@@ -1,12 +1,12 @@
 #include "tools/mkzoom/zoomsource.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "basic/basic.h"
 #include "basic/words.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
@@ -22,11 +22,6 @@ struct Token {
   std::string value;  // the word, the text or the value after "="
   bool quoted = false;
 };
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // The words of a line: a quoted text ("" is a quote, \NNN a byte), a word, or
 // key=value (the key in lower case, the value a word or a quoted text).
@@ -50,7 +45,7 @@ bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& 
       return false;
   }
   for (basic::Word& w : split.words)
-    tokens.push_back({w.keyed ? Lower(w.key) : "", std::move(w.text), w.quoted});
+    tokens.push_back({w.keyed ? basic::LCase(w.key) : "", std::move(w.text), w.quoted});
   return true;
 }
 
@@ -101,7 +96,7 @@ bool Kind(const std::string& word, int& kind, std::string& error) {
       {"text", zoom::kind::kText},       {"integer", zoom::kind::kInteger},
       {"real", zoom::kind::kReal},       {"numtext", zoom::kind::kNumberText},
       {"literal", zoom::kind::kLiteral}, {"position", zoom::kind::kPosition}};
-  if (auto it = kKinds.find(Lower(word)); it != kKinds.end()) {
+  if (auto it = kKinds.find(basic::LCase(word)); it != kKinds.end()) {
     kind = it->second;
     return true;
   }
@@ -113,7 +108,7 @@ bool Separator(const std::string& word, int& separator, std::string& error) {
                                                          {"double", zoom::separator::kDoubleBar},
                                                          {"blank", zoom::separator::kBlank},
                                                          {"none", zoom::separator::kNone}};
-  auto it = kSeparators.find(Lower(word));
+  auto it = kSeparators.find(basic::LCase(word));
   if (it == kSeparators.end()) {
     error = "a separator is bar, double, blank or none";
     return false;
@@ -144,7 +139,7 @@ bool Entry(const std::vector<Token>& tokens, zoom::FieldEntry& e, std::string& e
       e.text = t.value;
     } else if (t.key == "sep") {
       if (!Separator(t.value, separator, error)) return false;
-    } else if (t.key.empty() && !t.quoted && Lower(t.value) == "keep") {
+    } else if (t.key.empty() && !t.quoted && basic::LCase(t.value) == "keep") {
       keep = true;
     } else {
       error = "unknown \"" + (t.key.empty() ? t.value : t.key) + "\" in a field entry";
@@ -175,7 +170,7 @@ struct Compiler {
   }
 
   bool Statement(const std::vector<Token>& tokens, int line, std::string& error) {
-    const std::string word = Lower(tokens[0].value);
+    const std::string word = basic::LCase(tokens[0].value);
     if (!tokens[0].key.empty() || tokens[0].quoted) {
       error = "a line begins with a statement";
       return false;
@@ -231,9 +226,9 @@ struct Compiler {
       } else if (t.key == "window") {
         if (!Window(t.value, d.window, error)) return false;
         window = true;
-      } else if (t.key.empty() && Lower(t.value) == "nosearch") {
+      } else if (t.key.empty() && basic::LCase(t.value) == "nosearch") {
         d.flags |= zoom::flag::kNoSearch;
-      } else if (t.key.empty() && Lower(t.value) == "upper") {
+      } else if (t.key.empty() && basic::LCase(t.value) == "upper") {
         d.flags |= zoom::flag::kUpperCaseSearch;
       } else {
         error = "unknown \"" + (t.key.empty() ? t.value : t.key) + "\" in a definition";
