@@ -101,8 +101,19 @@ std::string UCase(std::string text) {
   return text;
 }
 
+std::string LCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
 std::string RTrim(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string LSet(std::string text, std::size_t width, char fill) {
+  text.resize(width, fill);
   return text;
 }
 

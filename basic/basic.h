@@ -4,6 +4,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <string>
 
 namespace basic {
@@ -29,8 +30,12 @@ long Val(const std::string& text);
 double ValReal(const std::string& text);
 // UCASE$: the letters a-z in upper case, every other byte as it is.
 std::string UCase(std::string text);
+// LCASE$: the letters A-Z in lower case, every other byte as it is.
+std::string LCase(std::string text);
 // RTRIM$: without its trailing blanks.
 std::string RTrim(std::string text);
+// LSET: the text in a field of width bytes, cut to it or filled with fill.
+std::string LSet(std::string text, std::size_t width, char fill = ' ');
 // CINT: the nearest integer, halves to the even neighbour.
 long RoundHalfEven(double value);
 // The nearest integer, halves away from zero.

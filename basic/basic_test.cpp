@@ -75,4 +75,21 @@ TEST(Basic, RoundHalfAwayTakesTheNeighbourFurtherFromZero) {
     EXPECT_EQ(basic::RoundHalfAway(c.value), c.rounded) << c.value;
 }
 
+TEST(Basic, TextFieldsTrimCaseAndSet) {
+  EXPECT_EQ(basic::UCase("abz{ \xE9"
+                         "AZ"),
+            "ABZ{ \xE9"
+            "AZ");
+  EXPECT_EQ(basic::LCase("ABZ[ \xC9"
+                         "az"),
+            "abz[ \xC9"
+            "az");
+  EXPECT_EQ(basic::RTrim("a b  "), "a b");
+  EXPECT_EQ(basic::RTrim("   "), "");
+  EXPECT_EQ(basic::LSet("abc", 5), "abc  ");
+  EXPECT_EQ(basic::LSet("abcdef", 3), "abc");
+  EXPECT_EQ(basic::LSet("ab", 4, '\xFF'), "ab\xFF\xFF");
+  EXPECT_EQ(basic::LSet("ab", 0), "");
+}
+
 }  // namespace

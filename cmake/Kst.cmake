@@ -6,8 +6,9 @@
 set(KST_MODULE_INTERNALS kstrtm_objects kstrtm)
 
 # kst_program(TARGET DOSNAME SOURCE... [LIBS LIB...] [DEMO])
-# An executable under its DOS name. DEMO installs it into the demo
-# installation's root (the install component "demo").
+# An executable under its DOS name, in build/bin: every program is declared
+# so, the suite's, the platform's, the tests' and the build tools. DEMO
+# installs it into the demo installation's root (the install component "demo").
 function(kst_program target dosname)
   cmake_parse_arguments(PARSE_ARGV 2 ARG "DEMO" "" "LIBS")
   add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})

@@ -45,6 +45,11 @@ std::time_t LocalTime(int year, int month, int day, int hour, int minute, int se
   return std::mktime(&when);
 }
 
+TEST(DosNames, UpperCaseTouchesOnlyLetters) {
+  EXPECT_EQ(Upper("c:\\dir\\readme.txt"), "C:\\DIR\\README.TXT");
+  EXPECT_EQ(Upper("\x82x{"), "\x82X{");
+}
+
 TEST(DosStandalone, StartsWithTheHostFileSystemAsDriveC) {
   // A process without a session: its private area is zeroed at first use.
   std::memset(Area().dos, 0, sizeof Area().dos);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace plat::kbd {
 namespace {
@@ -268,19 +269,12 @@ Decoded DecodeSs3(std::string_view bytes, bool final) {
 
 // A UTF-8 character: the code page 437 byte that shows it, if there is one.
 Decoded DecodeUtf8(std::string_view bytes, bool final) {
-  auto lead = static_cast<uint8_t>(bytes[0]);
-  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (length == 1 || lead > 0xF4) return Nothing(1);
-  char32_t code = lead & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i >= bytes.size()) return final ? Nothing(i) : More();
-    auto c = static_cast<uint8_t>(bytes[i]);
-    if ((c & 0xC0) != 0x80) return Nothing(i);
-    code = (code << 6) | (c & 0x3F);
-  }
-  int character = code >= 0x80 ? term::FromCodePoint(code) : -1;
-  if (character < 0x80) return Nothing(length);
-  return KeyOf(length, Key{static_cast<uint8_t>(character), 0});
+  const utf8::Decoded d = utf8::Decode(bytes);
+  if (d.kind == utf8::Decoded::kIncomplete) return final ? Nothing(d.length) : More();
+  if (d.kind == utf8::Decoded::kInvalid) return Nothing(d.length);
+  int character = d.code >= 0x80 ? term::FromCodePoint(d.code) : -1;
+  if (character < 0x80) return Nothing(d.length);
+  return KeyOf(d.length, Key{static_cast<uint8_t>(character), 0});
 }
 
 // Alt with a key that has no character: the F keys have Alt forms, the cursor

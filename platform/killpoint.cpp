@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+
+#include "platform/dos.h"
 
 namespace plat {
 namespace {
@@ -16,9 +17,7 @@ std::string ProgramName() {
   if (n <= 0) return "";
   std::string name(path, static_cast<std::size_t>(n));
   name = name.substr(name.rfind('/') + 1);
-  name = name.substr(0, name.find('.'));
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name;
+  return dos::Upper(name.substr(0, name.find('.')));
 }
 
 // The step to stop at in this process, 0 for none.
@@ -28,8 +27,7 @@ long Target() {
   std::string setting = value;
   std::size_t colon = setting.rfind(':');
   if (colon == std::string::npos) return 0;
-  std::string name = setting.substr(0, colon);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string name = dos::Upper(setting.substr(0, colon));
   if (name != "*" && name != ProgramName()) return 0;
   return std::atol(setting.c_str() + colon + 1);
 }

@@ -16,10 +16,7 @@ constexpr const char* kApplicationCodeList = "  UT_AR_OE_IV_MF_AP_PO_PR_JC_GL_BB
 constexpr int kDriveTable = plat::block::kDriveLetters.offset;
 
 Text Padded(const Text& text, int n, char fill) {
-  if (n <= 0) return {};
-  Text result = text.substr(0, static_cast<std::size_t>(n));
-  result.resize(static_cast<std::size_t>(n), fill);
-  return result;
+  return n <= 0 ? Text() : basic::LSet(text, static_cast<std::size_t>(n), fill);
 }
 
 using basic::RoundHalfEven;
@@ -40,8 +37,7 @@ void StripNul(Text& text) {
 }
 
 void TrimRight(Text& text) {
-  std::size_t last = text.find_last_not_of(' ');
-  text.erase(last == Text::npos ? 0 : last + 1);
+  text = basic::RTrim(std::move(text));
 }
 
 void CentreText(const Text& text, Text& result, Int width) {

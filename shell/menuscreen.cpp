@@ -173,14 +173,6 @@ void OpenOperatingSystemShell(Shell& s) {
   Rt().CursorOff();
 }
 
-// The keys that act without an item to stand on.
-bool MenuWideKey(unsigned char code) {
-  for (unsigned char key :
-       {fk::kCtrlHome, fk::kEsc, fk::kAltP, fk::kAltR, fk::kCtrlPgUp, fk::kAltC})
-    if (code == key) return true;
-  return false;
-}
-
 // Loop top: the group and item made valid, the screen drawn, the help context.
 void LoopTop(Shell& s) {
   if (s.group < 1 || s.group > s.menu.groupCount) s.group = 1;
@@ -225,6 +217,92 @@ void Choose(Shell& s) {
   RunSelection(s);
 }
 
+// What the menu does after a key: draw the bar again, wait for the next key,
+// or begin again at the loop's top (the screen drawn anew).
+enum class After { kBar, kWait, kTop };
+
+After Up(Shell& s) {
+  MoveTo(s, s.item == 1 ? s.Group(s.group).itemCount : s.item - 1);
+  return After::kBar;
+}
+After Down(Shell& s) {
+  MoveTo(s, s.item == s.Group(s.group).itemCount ? 1 : s.item + 1);
+  return After::kBar;
+}
+After First(Shell& s) {
+  MoveTo(s, 1);
+  return After::kBar;
+}
+After Last(Shell& s) {
+  MoveTo(s, s.Group(s.group).itemCount);
+  return After::kBar;
+}
+After Enter(Shell& s) {
+  Choose(s);
+  return After::kTop;
+}
+After Back(Shell& s) {
+  const shell::MenuGroup& group = s.Group(s.group);
+  // The position is the parent's also when the menu is left.
+  s.item = s.savedItem = group.parentItem;
+  s.group = group.parentGroup;
+  if (s.group == 0) LeaveToStartProgram(s);
+  return After::kTop;
+}
+After TopMenu(Shell& s) {
+  if (s.group == 1 && s.item == 1) return After::kWait;
+  s.group = 1;
+  s.savedItem = 1;
+  return After::kTop;
+}
+After ToOperatingSystem(Shell& s) {
+  ReturnToOperatingSystem(s);
+}
+After Player(Shell& s) {
+  StartMacroProgram(s, "KUPLAY/T /P");
+}
+After Recorder(Shell& s) {
+  StartMacroProgram(s, "KURECORD/T /P");
+}
+After Colours(Shell& s) {
+  StartMacroProgram(s, "KUPAINT");
+}
+
+// The menu's keys: a key that needs an item waits in a group whose items are
+// all hidden.
+struct MenuKey {
+  unsigned char code;
+  bool needsItem;
+  After (*action)(Shell&);
+};
+constexpr MenuKey kMenuKeys[] = {
+    {fk::kUp, true, Up},
+    {fk::kDown, true, Down},
+    {fk::kHome, true, First},
+    {fk::kEnd, true, Last},
+    {fk::kEnter, true, Enter},
+    {fk::kEsc, false, Back},
+    {fk::kCtrlPgUp, false, TopMenu},
+    {fk::kCtrlHome, false, ToOperatingSystem},
+    {fk::kAltP, false, Player},
+    {fk::kAltR, false, Recorder},
+    {fk::kAltC, false, Colours},
+};
+
+// A key of the table, else a typed letter: the bar to the next item it begins.
+After MenuKeyPressed(Shell& s, const Text& key) {
+  const unsigned char code = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  const bool noItem = s.Group(s.group).itemCount == 0;
+  for (const MenuKey& k : kMenuKeys)
+    if (k.code == code) return noItem && k.needsItem ? After::kWait : k.action(s);
+  if (noItem || key.size() != 1) return After::kWait;
+  const char letter = static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
+  const int found = FindInitial(s, letter);
+  if (found == 0) return After::kWait;
+  MoveTo(s, found);
+  return After::kBar;
+}
+
 }  // namespace
 
 Text CentredLine(const Text& text, int width) {
@@ -257,9 +335,7 @@ void MenuLoop(Shell& s) {
       for (bool wait = true; wait;) {
         wait = false;
         const Text key = s.frame.FrameGetFieldKey();
-        const unsigned char code = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-        const int count = s.Group(s.group).itemCount;
-        if (code == kShellKey && key.size() == 1) {
+        if (key == Text(1, static_cast<char>(kShellKey))) {
           if (++s.shellKeyPresses >= kShellPresses) {
             OpenOperatingSystemShell(s);
             s.savedItem = s.item;
@@ -270,51 +346,9 @@ void MenuLoop(Shell& s) {
           continue;
         }
         s.shellKeyPresses = 0;
-        if (count == 0 && !MenuWideKey(code)) {
-          wait = true;
-        } else if (code == fk::kUp) {
-          MoveTo(s, s.item == 1 ? count : s.item - 1);
-        } else if (code == fk::kDown) {
-          MoveTo(s, s.item == count ? 1 : s.item + 1);
-        } else if (code == fk::kCtrlHome) {
-          ReturnToOperatingSystem(s);
-        } else if (code == fk::kEsc) {
-          const shell::MenuGroup& group = s.Group(s.group);
-          // The position is the parent's also when the menu is left.
-          s.item = s.savedItem = group.parentItem;
-          s.group = group.parentGroup;
-          if (s.group == 0) LeaveToStartProgram(s);
-          top = true;
-        } else if (code == fk::kEnter) {
-          Choose(s);
-          top = true;
-        } else if (code == fk::kHome) {
-          MoveTo(s, 1);
-        } else if (code == fk::kEnd) {
-          MoveTo(s, count);
-        } else if (code == fk::kAltP) {
-          StartMacroProgram(s, "KUPLAY/T /P");
-        } else if (code == fk::kAltR) {
-          StartMacroProgram(s, "KURECORD/T /P");
-        } else if (code == fk::kCtrlPgUp) {
-          if (s.group == 1 && s.item == 1) {
-            wait = true;
-          } else {
-            s.group = 1;
-            s.savedItem = 1;
-            top = true;
-          }
-        } else if (code == fk::kAltC) {
-          StartMacroProgram(s, "KUPAINT");
-        } else if (key.size() == 1) {
-          char letter = static_cast<char>(code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code);
-          if (int found = FindInitial(s, letter))
-            MoveTo(s, found);
-          else
-            wait = true;
-        } else {
-          wait = true;
-        }
+        const After after = MenuKeyPressed(s, key);
+        wait = after == After::kWait;
+        top = after == After::kTop;
       }
     }
   }

@@ -30,12 +30,6 @@ bool AllBlank(const Text& text) {
   return text.find_first_not_of(' ') == Text::npos;
 }
 
-// A text up to its last character that is not a blank.
-Text UpToLastNonBlank(const Text& text) {
-  std::size_t last = text.find_last_not_of(' ');
-  return last == Text::npos ? Text() : text.substr(0, last + 1);
-}
-
 }  // namespace
 
 void Maintenance::DrawActionBar(int previous) {
@@ -209,7 +203,7 @@ void Maintenance::Inquire() {
     ShowMessage("No Key given");
     return;
   }
-  const Text search = UpToLastNonBlank(key);
+  const Text search = basic::RTrim(key);
   frame_.Request(op::kGetGreaterOrEqual, 1, key, keyNumber);
   if (frame_.request.status == st::kEndOfFile) {
     ShowMessage("Record not found");
@@ -249,7 +243,7 @@ void Maintenance::NextOrPrior(bool next) {
   frame_.Request(next ? op::kGetNext : op::kGetPrevious, 1, savedKey_, savedKeyNumber_);
   if (frame_.request.status == st::kEndOfFile) {
     ShowMessage(Text(next ? "   End of Key - #" : "   Start of Key - #") +
-                UpToLastNonBlank(screen_.Field(searchField_).label));
+                basic::RTrim(screen_.Field(searchField_).label));
     return;
   }
   if (frame_.request.status != st::kOk) {

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "basic/words.h"
 #include "sysfiles/files.h"
 
 namespace kufiles {
@@ -15,21 +16,13 @@ constexpr const char* kDefinitions =
 
 // The comma-separated items of a line; a quoted label keeps its blanks.
 std::vector<Text> Items(const Text& line) {
+  basic::SplitLine split = basic::SplitWords(line, {.separator = ','});
+  if (split.fault == basic::WordFault::kUnclosedQuote)
+    throw std::logic_error("unclosed label: " + line);
+  if (split.fault != basic::WordFault::kNone)
+    throw std::logic_error("no comma after a label: " + line);
   std::vector<Text> items;
-  std::size_t at = 0;
-  while (at <= line.size()) {
-    if (at < line.size() && line[at] == '"') {
-      std::size_t close = line.find('"', at + 1);
-      if (close == Text::npos) throw std::logic_error("unclosed label: " + line);
-      items.push_back(line.substr(at + 1, close - at - 1));
-      at = close + 2;
-      continue;
-    }
-    std::size_t comma = line.find(',', at);
-    if (comma == Text::npos) comma = line.size();
-    items.push_back(line.substr(at, comma - at));
-    at = comma + 1;
-  }
+  for (basic::Word& item : split.words) items.push_back(std::move(item.text));
   return items;
 }
 

@@ -29,11 +29,6 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-Text UpperText(Text text) {
-  for (char& c : text) c = Upper(c);
-  return text;
-}
-
 using Position = BouncePosition;
 
 class Menu {
@@ -212,7 +207,7 @@ void BounceMenu(int row, int col, int maxRows, int style, const Text& header, co
     const std::size_t length = search.size();
     // Entries after the last item are empty and are never chosen.
     for (int i = length > 1 ? p.current : 1; i <= p.last; ++i) {
-      if (UpperText(Fitted(menu.Entry(i), length)) == search) {
+      if (basic::UCase(Fitted(menu.Entry(i), length)) == search) {
         p.current = i;
         p.top = std::max(p.current - maxShown, 0);
         draw = Draw::kFull;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "basic/basic.h"
 #include "uilib/exitkeys.h"
 #include "uilib/keys.h"
 #include "uilib/lists.h"
@@ -16,11 +17,6 @@ namespace {
 using rtm::Rt;
 
 constexpr int kStringChoices = 8;
-
-Text TrimmedRight(const Text& text) {
-  std::size_t last = text.find_last_not_of(' ');
-  return last == Text::npos ? Text() : text.substr(0, last + 1);
-}
 
 }  // namespace
 
@@ -79,7 +75,7 @@ void ListField(int row, int col, int width, int listRow, int listCol, int listRo
       Text noState = kNoState;
       Int picked = 0;
       BounceMenu(listRow, listCol, listRows, style, title, offered, 1, context, noState,
-                 TrimmedRight(out), picked);
+                 basic::RTrim(out), picked);
       if (picked > 0) {
         chosen = picked;
         break;

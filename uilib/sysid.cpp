@@ -1,6 +1,5 @@
 // The two-letter system id of the environment block.
-#include <cctype>
-
+#include "basic/basic.h"
 #include "uilib/uilib.h"
 
 namespace uilib {
@@ -13,8 +12,7 @@ void GetSystemId(Text& id) {
 }
 
 void SetSystemId(const Text& id) {
-  Text upper = id.substr(0, block::kSystemId.width);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const Text upper = basic::UCase(id.substr(0, block::kSystemId.width));
   rtm::Call(rtm::Rt().EnvPokeText, block::kSystemId.offset, block::kSystemId.width, upper);
 }
 

@@ -1,6 +1,7 @@
 #include "viewer/keys.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "viewer/search.h"
 #include "viewer/startup.h"
@@ -300,6 +301,102 @@ bool Search(Viewer& viewer, bool findNext) {
   return true;
 }
 
+// --- the keys of the file window --------------------------------------------
+
+// What the key loop does after a key: paint the page, leave it as it is (a
+// match is shown on it), or end.
+enum class Done { kPaint, kKeep, kLeave };
+
+Done Leave(Viewer&, int) {
+  return Done::kLeave;
+}
+Done Up(Viewer& viewer, int lines) {
+  if (!MoveUp(viewer, lines)) Beep(viewer);
+  return Done::kPaint;
+}
+Done Down(Viewer& viewer, int rows) {
+  if (!MoveDown(viewer, rows)) Beep(viewer);
+  return Done::kPaint;
+}
+Done Left(Viewer& viewer, int columns) {
+  MoveLeft(viewer, columns);
+  return Done::kPaint;
+}
+Done Right(Viewer& viewer, int columns) {
+  MoveRight(viewer, columns);
+  return Done::kPaint;
+}
+Done ColumnZero(Viewer& viewer, int) {
+  if (viewer.page->leftColumn == 0)
+    Beep(viewer);
+  else
+    viewer.page->leftColumn = 0;
+  return Done::kPaint;
+}
+Done FileStart(Viewer& viewer, int) {
+  JumpToStart(viewer);
+  viewer.lastMatch = 0;
+  viewer.page->leftColumn = 0;
+  LayoutPage(*viewer.page, *viewer.window, viewer.tabWidth);
+  RedrawFrame(viewer);
+  return Done::kPaint;
+}
+Done FileEnd(Viewer& viewer, int) {
+  viewer.window->JumpToEnd();
+  viewer.lastMatch = 0;
+  Relayout(viewer);
+  RedrawFrame(viewer);
+  return Done::kPaint;
+}
+Done ShowHelp(Viewer& viewer, int) {
+  Help(viewer, false);
+  return Done::kPaint;
+}
+Done ScrollUp(Viewer& viewer, int) {
+  StartScroll(viewer, Direction::kUp);
+  return Done::kPaint;
+}
+Done ScrollDown(Viewer& viewer, int) {
+  StartScroll(viewer, Direction::kDown);
+  return Done::kPaint;
+}
+Done Find(Viewer& viewer, int) {
+  return Search(viewer, false) ? Done::kKeep : Done::kPaint;
+}
+Done FindNext(Viewer& viewer, int) {
+  return Search(viewer, true) ? Done::kKeep : Done::kPaint;
+}
+
+// The file window's keys by scan code; step is the lines or columns of a move.
+// Any other key beeps and draws the frame again.
+struct ViewKey {
+  uint8_t scan;
+  Done (*action)(Viewer&, int step);
+  int step;
+};
+constexpr ViewKey kViewKeys[] = {
+    {kScanEsc, Leave, 0},
+    {kScanUp, Up, 1},
+    {kScanDown, Down, 1},
+    {kScanPgUp, Up, kPageRows},
+    {kScanPgDn, Down, kPageRows},
+    {kScanLeft, Left, 1},
+    {kScanRight, Right, 1},
+    {kScanCtrlLeft, Left, 8},
+    {kScanCtrlRight, Right, 8},
+    {kScanEnd, Right, 80},
+    {kScanHome, ColumnZero, 0},
+    {kScanCtrlHome, FileStart, 0},
+    {kScanCtrlEnd, FileEnd, 0},
+    {kScanTab, ShowHelp, 0},
+    {kScanMinus, ScrollUp, 0},
+    {kScanPadMinus, ScrollUp, 0},
+    {kScanEquals, ScrollDown, 0},
+    {kScanPadPlus, ScrollDown, 0},
+    {kScanF, Find, 0},
+    {kScanF3, FindNext, 0},
+};
+
 }  // namespace
 
 const std::array<std::string, 20>& HelpText() {
@@ -414,77 +511,15 @@ void KeyLoop(Viewer& viewer) {
       continue;
     }
 
-    switch (key.scan) {
-      case kScanEsc:
-        return;
-      case kScanUp:
-        if (!MoveUp(viewer, 1)) Beep(viewer);
-        break;
-      case kScanDown:
-        if (!MoveDown(viewer, 1)) Beep(viewer);
-        break;
-      case kScanPgUp:
-        if (!MoveUp(viewer, kPageRows)) Beep(viewer);
-        break;
-      case kScanPgDn:
-        if (!MoveDown(viewer, kPageRows)) Beep(viewer);
-        break;
-      case kScanLeft:
-        MoveLeft(viewer, 1);
-        break;
-      case kScanRight:
-        MoveRight(viewer, 1);
-        break;
-      case kScanCtrlLeft:
-        MoveLeft(viewer, 8);
-        break;
-      case kScanCtrlRight:
-        MoveRight(viewer, 8);
-        break;
-      case kScanEnd:
-        MoveRight(viewer, 80);
-        break;
-      case kScanHome:
-        if (viewer.page->leftColumn == 0)
-          Beep(viewer);
-        else
-          viewer.page->leftColumn = 0;
-        break;
-      case kScanCtrlHome:
-        JumpToStart(viewer);
-        viewer.lastMatch = 0;
-        viewer.page->leftColumn = 0;
-        LayoutPage(*viewer.page, *viewer.window, viewer.tabWidth);
-        RedrawFrame(viewer);
-        break;
-      case kScanCtrlEnd:
-        viewer.window->JumpToEnd();
-        viewer.lastMatch = 0;
-        Relayout(viewer);
-        RedrawFrame(viewer);
-        break;
-      case kScanTab:
-        Help(viewer, false);
-        break;
-      case kScanMinus:
-      case kScanPadMinus:
-        StartScroll(viewer, Direction::kUp);
-        break;
-      case kScanEquals:
-      case kScanPadPlus:
-        StartScroll(viewer, Direction::kDown);
-        break;
-      case kScanF:
-        paint = !Search(viewer, false);
-        break;
-      case kScanF3:
-        paint = !Search(viewer, true);
-        break;
-      default:
-        Beep(viewer);
-        RedrawFrame(viewer);
-        break;
+    const ViewKey* bound = std::ranges::find(kViewKeys, key.scan, &ViewKey::scan);
+    if (bound == std::end(kViewKeys)) {
+      Beep(viewer);
+      RedrawFrame(viewer);
+      continue;
     }
+    const Done done = bound->action(viewer, bound->step);
+    if (done == Done::kLeave) return;
+    paint = done == Done::kPaint;
   }
 }
 

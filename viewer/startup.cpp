@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/block_layout.h"
+#include "platform/dos.h"
 #include "platform/session.h"
 #include "platform/video.h"
 #include "viewer/keys.h"
@@ -199,12 +200,6 @@ int TabWidthOf(const std::string& option) {
   return width < 1 ? 8 : width;
 }
 
-std::string UpperCase(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 bool Start(Viewer& viewer, const std::vector<std::string>& arguments) {
   uint8_t mode = os2::kModeReal;
   os2::DosGetMachineMode(mode);
@@ -225,7 +220,7 @@ bool Start(Viewer& viewer, const std::vector<std::string>& arguments) {
   // is shown (the DOS layer finds every other spelling alike).
   std::string hostName = line.name.empty() ? AskForName(viewer) : line.name;
   viewer.tabWidth = TabWidthOf(line.option);
-  viewer.fileName = UpperCase(hostName);
+  viewer.fileName = plat::dos::Upper(hostName);
 
   if (viewer.settings.restricted && viewer.fileName.find("SCRN.TMP") == std::string::npos) {
     PutBack(viewer);

@@ -22,7 +22,6 @@ bool IsSwitch(const std::string& argument);
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // "/Tnum" gives num when it is at least 1; anything else gives 8.
 int TabWidthOf(const std::string& option);
-std::string UpperCase(std::string text);
 // The settings from the environment block when the launcher is resident (and
 // the machine in real mode), else the defaults.
 Settings SettingsFor(uint8_t machineMode);

@@ -47,11 +47,6 @@ TEST(TabSwitch, Widths) {
   for (const auto& c : cases) EXPECT_EQ(TabWidthOf(c.option), c.width) << c.option;
 }
 
-TEST(Names, UpperCaseTouchesOnlyLetters) {
-  EXPECT_EQ(UpperCase("c:\\dir\\readme.txt"), "C:\\DIR\\README.TXT");
-  EXPECT_EQ(UpperCase("\x82x"), "\x82X");
-}
-
 class BlockSettings : public testing::Test {
  protected:
   static constexpr uint32_t kBlock =

@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "platform/recman/faults.h"
 #include "platform/session.h"
+#include "platform/utf8.h"
 
 namespace kst {
 namespace {
@@ -340,24 +341,13 @@ std::string Visible(const std::string& text) {
       continue;
     }
     // A whole UTF-8 character passes, but for the C1 controls (U+0080-U+009F).
-    std::size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    if (c >= 0xF5) length = 0;
-    uint32_t code = length ? c & (0x7F >> length) : 0;
-    for (std::size_t k = 1; k < length; ++k) {
-      auto next = i + k < text.size() ? static_cast<uint8_t>(text[i + k]) : 0;
-      if ((next & 0xC0) != 0x80) {
-        length = 0;
-        break;
-      }
-      code = code << 6 | (next & 0x3F);
-    }
-    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (length == 0 || overlong || code < 0xA0 || code > 0x10FFFF ||
-        (code >= 0xD800 && code < 0xE000)) {
+    const plat::utf8::Decoded d = plat::utf8::Decode(std::string_view(text).substr(i));
+    if (d.kind != plat::utf8::Decoded::kCharacter || d.code < 0xA0) {
       escape(c);
       ++i;
       continue;
     }
+    const std::size_t length = d.length;
     out += text.substr(i, length);
     i += length;
   }

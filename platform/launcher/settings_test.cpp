@@ -112,7 +112,8 @@ TEST(Settings, MessagesShowControlBytesEscaped) {
       {"\x9B"
        "2J\xFF\xC3",
        "\\x9B"
-       "2J\\xFF\\xC3"},  // nor stray bytes
+       "2J\\xFF\\xC3"},                                       // nor stray bytes
+      {"\xC0\x81\xED\xA0\x80", "\\xC0\\x81\\xED\\xA0\\x80"},  // nor overlongs, surrogates
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(Visible(text), shown) << shown;
   Settings settings;

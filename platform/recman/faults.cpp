@@ -1,8 +1,8 @@
 #include "platform/recman/faults.h"
 
-#include <cctype>
 #include <charconv>
 
+#include "platform/dos.h"
 #include "platform/recman/keys.h"
 
 namespace plat::recman {
@@ -17,9 +17,7 @@ bool Number(const std::string& text, long low, long high, long& value) {
 }  // namespace
 
 std::string NormalFileName(const std::string& name) {
-  std::string normal;
-  for (char c : name)
-    normal.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  std::string normal = dos::Upper(name);
   while (!normal.empty() && (normal.back() == '.' || normal.back() == ' ')) normal.pop_back();
   return normal;
 }

@@ -5,56 +5,30 @@
 #include <sstream>
 #include <vector>
 
+#include "basic/basic.h"
+#include "basic/words.h"
 #include "shell/menufile.h"
 
 namespace mkmenu {
 
 namespace {
 
-struct Word {
-  std::string text;
-  bool quoted = false;  // began with a quote
-};
+using basic::Word;
 
-// Splits a line at blanks; a quoted part ("" inside stands for one quote) may
-// hold blanks and may follow "key=".
+// The words of a statement: its keyword, its quoted text and key=value options.
 bool Split(const std::string& line, std::vector<Word>& words, std::string& error) {
-  std::size_t i = 0;
-  while (true) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i == line.size()) return true;
-    Word word;
-    word.quoted = line[i] == '"';
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
-      if (line[i] != '"') {
-        word.text += line[i++];
-        continue;
-      }
-      for (++i;; ++i) {
-        if (i == line.size()) {
-          error = "a quoted text has no closing quote";
-          return false;
-        }
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            word.text += '"';
-            ++i;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        word.text += line[i];
-      }
-    }
-    words.push_back(word);
+  basic::SplitLine split = basic::SplitWords(line, {.separator = ' ', .keys = true});
+  switch (split.fault) {
+    case basic::WordFault::kNone:
+      words = std::move(split.words);
+      return true;
+    case basic::WordFault::kUnclosedQuote:
+      error = "a quoted text has no closing quote";
+      return false;
+    default:
+      error = "a blank is missing after a quoted text";
+      return false;
   }
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 bool Number(const std::string& key, const std::string& text, int& value, std::string& error) {
@@ -86,17 +60,16 @@ bool Fits(const char* what, const std::string& text, std::size_t width, std::str
 bool Options(const std::vector<Word>& words, const std::vector<std::string>& known,
              std::map<std::string, std::string>& options, std::string& error) {
   for (std::size_t i = 2; i < words.size(); ++i) {
-    std::size_t eq = words[i].text.find('=');
-    std::string key = Lower(words[i].text.substr(0, eq));
+    std::string key = basic::LCase(words[i].key);
     bool isKnown = false;
     for (const std::string& k : known) isKnown = isKnown || k == key;
-    if (eq == std::string::npos || words[i].quoted || !isKnown) {
+    if (!words[i].keyed || !isKnown) {
       std::string list;
       for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k + "=";
-      error = "\"" + words[i].text + "\" is not one of " + list;
+      error = "\"" + words[i].Written() + "\" is not one of " + list;
       return false;
     }
-    if (!options.emplace(key, words[i].text.substr(eq + 1)).second) {
+    if (!options.emplace(key, words[i].text).second) {
       error = key + "= is given twice";
       return false;
     }
@@ -122,12 +95,12 @@ struct Menu {
 };
 
 bool Statement(const std::vector<Word>& words, Menu& menu, std::string& error) {
-  std::string keyword = Lower(words[0].text);
+  std::string keyword = words[0].keyed ? "" : basic::LCase(words[0].text);
   if (keyword != "menu" && keyword != "group" && keyword != "item") {
-    error = "\"" + words[0].text + "\" is not menu, group or item";
+    error = "\"" + words[0].Written() + "\" is not menu, group or item";
     return false;
   }
-  if (words.size() < 2 || !words[1].quoted) {
+  if (words.size() < 2 || words[1].keyed || !words[1].quoted) {
     error = keyword + " needs its text in quotes";
     return false;
   }

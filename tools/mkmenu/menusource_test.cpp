@@ -103,6 +103,8 @@ TEST(CompileErrors, NameTheLineAndWhatIsWrong) {
       {"menu M\n", "line 1: menu needs its text in quotes"},
       {"menu\n", "line 1: menu needs its text in quotes"},
       {"menu \"M\n", "line 1: a quoted text has no closing quote"},
+      {"menu \"M\"x\n", "line 1: a blank is missing after a quoted text"},
+      {"menu \"M\" \"number=1\"\n", "line 1: \"number=1\" is not one of number=, word3="},
       {"menu \"M\"\nbox \"B\"\n", "line 2: \"box\" is not menu, group or item"},
       {"menu \"M\" colour=3\n", "line 1: \"colour=3\" is not one of number=, word3="},
       {"menu \"M\" number\n", "line 1: \"number\" is not one of number=, word3="},

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 
+#include "basic/words.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "platform/recman/textform.h"
@@ -249,24 +250,17 @@ const std::map<std::string, Draft (*)(std::size_t)>& Kinds() {
   return kinds;
 }
 
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
 // The file statement: "recman" or "plain", then record-length=N and, for a
 // record-manager file, one key=SPEC per key.
-std::string ParseFileStatement(const std::vector<std::string>& words, RecordFile& file) {
-  if (words.size() < 2 || (words[1] != "recman" && words[1] != "plain"))
+std::string ParseFileStatement(const std::vector<basic::Word>& words, RecordFile& file) {
+  const std::string kind = words.size() < 2 ? "" : words[1].Written();
+  if (kind != "recman" && kind != "plain")
     return "the file statement names \"recman\" or \"plain\"";
-  file.keyed = words[1] == "recman";
+  file.keyed = kind == "recman";
   bool hasLength = false;
   for (std::size_t i = 2; i < words.size(); ++i) {
-    std::size_t equals = words[i].find('=');
-    std::string name = words[i].substr(0, equals);
-    std::string value = equals == std::string::npos ? "" : words[i].substr(equals + 1);
+    const std::string name = words[i].keyed ? words[i].key : words[i].text;
+    const std::string value = words[i].keyed ? words[i].text : "";
     if (name == "record-length") {
       int16_t length = 0;
       if (!ParseInteger(value, length).empty() || length < 1)
@@ -287,7 +281,7 @@ std::string ParseFileStatement(const std::vector<std::string>& words, RecordFile
         return "key " + std::to_string(file.definition.keys.size()) + ": " + error;
       file.definition.keys.push_back(key);
     } else {
-      return "the file statement does not take \"" + words[i] + "\"";
+      return "the file statement does not take \"" + words[i].Written() + "\"";
     }
   }
   if (!hasLength) return "the file statement needs record-length=N";
@@ -317,8 +311,14 @@ bool CompileRecords(const std::string& source, RecordFile& file, std::string& er
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
     if (!haveFile) {
-      std::vector<std::string> words = Words(line);
-      if (words[0] != "file") return fail("the source begins with the file statement");
+      basic::SplitLine split = basic::SplitWords(line, {.separator = ' ', .keys = true});
+      if (split.fault == basic::WordFault::kUnclosedQuote)
+        return fail("a quoted text has no closing quote");
+      if (split.fault != basic::WordFault::kNone)
+        return fail("a blank is missing after a quoted text");
+      const std::vector<basic::Word>& words = split.words;
+      if (words.empty() || words[0].Written() != "file")
+        return fail("the source begins with the file statement");
       if (std::string what = ParseFileStatement(words, result); !what.empty()) return fail(what);
       haveFile = true;
       continue;

@@ -1,12 +1,13 @@
 #include "tools/mkzoom/zoomsource.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "basic/basic.h"
+#include "basic/words.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "zoom/zoom.h"
@@ -22,83 +23,30 @@ struct Token {
   bool quoted = false;
 };
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// A quoted text from at (on its opening quote): "" is a quote, \NNN a byte.
-bool Quoted(const std::string& line, std::size_t& at, std::string& text, std::string& error) {
-  text.clear();
-  for (++at; at < line.size(); ++at) {
-    const char c = line[at];
-    if (c == '"') {
-      if (at + 1 < line.size() && line[at + 1] == '"') {
-        text += '"';
-        ++at;
-        continue;
-      }
-      ++at;
-      return true;
-    }
-    if (c == '\\' && at + 3 < line.size() &&
-        std::isdigit(static_cast<unsigned char>(line[at + 1])) &&
-        std::isdigit(static_cast<unsigned char>(line[at + 2])) &&
-        std::isdigit(static_cast<unsigned char>(line[at + 3]))) {
-      const int code = std::stoi(line.substr(at + 1, 3));
-      if (code > 255) {
-        error = "\\" + line.substr(at + 1, 3) + " is not a byte";
-        return false;
-      }
-      text += static_cast<char>(code);
-      at += 3;
-      continue;
-    }
-    if (static_cast<unsigned char>(c) < 32) {
-      error = "a control character in a text (write it as \\NNN)";
-      return false;
-    }
-    text += c;
-  }
-  error = "a text without its closing quote";
-  return false;
-}
-
+// The words of a line: a quoted text ("" is a quote, \NNN a byte), a word, or
+// key=value (the key in lower case, the value a word or a quoted text).
 bool Tokenize(const std::string& line, std::vector<Token>& tokens, std::string& error) {
-  for (std::size_t at = 0;;) {
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-    if (at >= line.size()) return true;
-    Token t;
-    if (line[at] == '"') {
-      t.quoted = true;
-      if (!Quoted(line, at, t.value, error)) return false;
-    } else {
-      std::size_t end = at;
-      while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '=') ++end;
-      std::string word = line.substr(at, end - at);
-      at = end;
-      if (at < line.size() && line[at] == '=') {
-        t.key = Lower(word);
-        ++at;
-        if (at < line.size() && line[at] == '"') {
-          t.quoted = true;
-          if (!Quoted(line, at, t.value, error)) return false;
-        } else {
-          end = at;
-          while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-          t.value = line.substr(at, end - at);
-          at = end;
-        }
-      } else {
-        t.value = word;
-      }
-    }
-    if (at < line.size() && line[at] != ' ' && line[at] != '\t') {
+  basic::SplitLine split =
+      basic::SplitWords(line, {.separator = ' ', .keys = true, .byteEscapes = true});
+  switch (split.fault) {
+    case basic::WordFault::kNone:
+      break;
+    case basic::WordFault::kUnclosedQuote:
+      error = "a text without its closing quote";
+      return false;
+    case basic::WordFault::kNoSeparatorAfterQuote:
       error = "a blank is missing after a text";
       return false;
-    }
-    tokens.push_back(std::move(t));
+    case basic::WordFault::kNotAByte:
+      error = "\\" + split.detail + " is not a byte";
+      return false;
+    case basic::WordFault::kControlCharacter:
+      error = "a control character in a text (write it as \\NNN)";
+      return false;
   }
+  for (basic::Word& w : split.words)
+    tokens.push_back({w.keyed ? basic::LCase(w.key) : "", std::move(w.text), w.quoted});
+  return true;
 }
 
 bool Number(const std::string& text, int lowest, int highest, int& value, std::string& error) {
@@ -148,7 +96,7 @@ bool Kind(const std::string& word, int& kind, std::string& error) {
       {"text", zoom::kind::kText},       {"integer", zoom::kind::kInteger},
       {"real", zoom::kind::kReal},       {"numtext", zoom::kind::kNumberText},
       {"literal", zoom::kind::kLiteral}, {"position", zoom::kind::kPosition}};
-  if (auto it = kKinds.find(Lower(word)); it != kKinds.end()) {
+  if (auto it = kKinds.find(basic::LCase(word)); it != kKinds.end()) {
     kind = it->second;
     return true;
   }
@@ -160,7 +108,7 @@ bool Separator(const std::string& word, int& separator, std::string& error) {
                                                          {"double", zoom::separator::kDoubleBar},
                                                          {"blank", zoom::separator::kBlank},
                                                          {"none", zoom::separator::kNone}};
-  auto it = kSeparators.find(Lower(word));
+  auto it = kSeparators.find(basic::LCase(word));
   if (it == kSeparators.end()) {
     error = "a separator is bar, double, blank or none";
     return false;
@@ -191,7 +139,7 @@ bool Entry(const std::vector<Token>& tokens, zoom::FieldEntry& e, std::string& e
       e.text = t.value;
     } else if (t.key == "sep") {
       if (!Separator(t.value, separator, error)) return false;
-    } else if (t.key.empty() && !t.quoted && Lower(t.value) == "keep") {
+    } else if (t.key.empty() && !t.quoted && basic::LCase(t.value) == "keep") {
       keep = true;
     } else {
       error = "unknown \"" + (t.key.empty() ? t.value : t.key) + "\" in a field entry";
@@ -222,7 +170,7 @@ struct Compiler {
   }
 
   bool Statement(const std::vector<Token>& tokens, int line, std::string& error) {
-    const std::string word = Lower(tokens[0].value);
+    const std::string word = basic::LCase(tokens[0].value);
     if (!tokens[0].key.empty() || tokens[0].quoted) {
       error = "a line begins with a statement";
       return false;
@@ -278,9 +226,9 @@ struct Compiler {
       } else if (t.key == "window") {
         if (!Window(t.value, d.window, error)) return false;
         window = true;
-      } else if (t.key.empty() && Lower(t.value) == "nosearch") {
+      } else if (t.key.empty() && basic::LCase(t.value) == "nosearch") {
         d.flags |= zoom::flag::kNoSearch;
-      } else if (t.key.empty() && Lower(t.value) == "upper") {
+      } else if (t.key.empty() && basic::LCase(t.value) == "upper") {
         d.flags |= zoom::flag::kUpperCaseSearch;
       } else {
         error = "unknown \"" + (t.key.empty() ? t.value : t.key) + "\" in a definition";
