@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/block_layout.h"
+#include "platform/block.h"
 #include "platform/dos.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
@@ -46,10 +46,9 @@ bool IsProgramName(const std::string& name) {
 // The master environment as the block names it: its segment and its size in
 // paragraphs.
 std::string MasterEnvironmentBytes() {
-  if (Byte(bios::kSignature) != bios::kSignatureValue) return {};
-  uint32_t block = Linear(PeekWord(bios::kBlockSegment), PeekWord(bios::kBlockOffset));
-  uint16_t segment = PeekWord(block + block::kMasterEnvSegment.offset);
-  uint32_t size = static_cast<uint32_t>(PeekWord(block + block::kMasterEnvParagraphs.offset)) * 16;
+  if (!block::Present()) return {};
+  uint16_t segment = PeekWord(block::Address(block::kMasterEnvSegment));
+  uint32_t size = static_cast<uint32_t>(PeekWord(block::Address(block::kMasterEnvParagraphs))) * 16;
   uint32_t start = Linear(segment, 0);
   if (segment == 0 || size == 0 || start + size > kConventionalSize) return {};
   return std::string(reinterpret_cast<const char*>(Memory() + start), size);

@@ -1,4 +1,3 @@
-#include "platform/killpoint.h"
 #include "platform/services.h"
 
 #include <fcntl.h>
@@ -9,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/block.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/killpoint.h"
 #include "platform/process.h"
 #include "platform/recman/recman.h"
 #include "platform/session.h"
@@ -29,14 +30,6 @@ static_assert(sizeof(ServiceState) <= sizeof(PlatformArea::services));
 
 ServiceState& State() {
   return *reinterpret_cast<ServiceState*>(Area().services);
-}
-
-uint16_t BlockSegment() {
-  return PeekWord(bios::kBlockSegment);
-}
-
-uint32_t BlockAddress(uint16_t fieldOffset) {
-  return Linear(BlockSegment(), static_cast<uint16_t>(PeekWord(bios::kBlockOffset) + fieldOffset));
 }
 
 using dos::Upper;
@@ -173,10 +166,10 @@ void WriteServiceTable() {
       {slot::kHookPointer, layout::kHookPointerOffset},
       {slot::kNotifyLauncher, routine::kNotifyLauncher},
   };
-  for (const auto& entry : kTable) PokeWord(BlockAddress(entry.slot), entry.routine);
-  uint32_t hook = Linear(BlockSegment(), layout::kHookPointerOffset);
+  for (const auto& entry : kTable) PokeWord(block::Address(entry.slot), entry.routine);
+  uint32_t hook = block::InSegment(layout::kHookPointerOffset);
   PokeWord(hook, routine::kRunPostCommandHook);
-  PokeWord(hook + 2, BlockSegment());
+  PokeWord(hook + 2, block::Find().segment);
   State() = ServiceState{};
 }
 
@@ -241,7 +234,7 @@ bool RunLauncherCommand(uint16_t offset, const std::string& commandLine) {
 }
 
 bool RunPostCommandHook(uint16_t segment, uint16_t offset) {
-  if (segment != BlockSegment() || offset != routine::kRunPostCommandHook) return false;
+  if (segment != block::Find().segment || offset != routine::kRunPostCommandHook) return false;
   // The suite leaves the hook's meaning to the launcher; this one only reports it.
   term::LogEvent("hook");
   return true;

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/block_layout.h"
+#include "platform/block.h"
 #include "platform/session.h"
 
 namespace rtm {
 namespace {
 
 // The block's far pointer as GetEnvironmentPointer read it.
-struct BlockPointer {
-  uint16_t offset = 0;
-  uint16_t segment = 0;
-};
-BlockPointer block;
+plat::block::Pointer block;
 
 uint8_t& At(Int offset) {
   return plat::Byte(BlockAddress(offset));
@@ -26,13 +22,11 @@ std::size_t PeekLength(Int n) {
 }  // namespace
 
 uint32_t BlockAddress(int fieldOffset) {
-  // Real-mode addressing: the offset wraps inside the block's segment.
-  return plat::Linear(block.segment, static_cast<uint16_t>(block.offset + fieldOffset));
+  return plat::block::Address(block, static_cast<uint16_t>(fieldOffset));
 }
 
 void GetEnvironmentPointer(Int& offset, Int& segment) {
-  block.offset = plat::PeekWord(plat::bios::kBlockOffset);
-  block.segment = plat::PeekWord(plat::bios::kBlockSegment);
+  block = plat::block::Find();
   offset = static_cast<Int>(block.offset);
   segment = static_cast<Int>(block.segment);
 }

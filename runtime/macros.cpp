@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "basic/basic.h"
+#include "platform/block.h"
 #include "platform/dos.h"
 #include "platform/session.h"
 #include "runtime/console.h"
@@ -184,7 +185,7 @@ void LoadMacroSettings() {
   MacroSettings& s = Settings();
   s = MacroSettings{};
   s.area = static_cast<uint16_t>(EnvPeekWord(kAreaOffsetWord));
-  int blockOffset = plat::PeekWord(plat::bios::kBlockOffset);
+  int blockOffset = plat::block::Find().offset;
   s.valid = s.area >= kFirstAreaOffset && s.area + kSize <= 0x7FFF &&
             blockOffset + s.area + kSize <= 0x10000;
   if (!s.valid) return;

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "platform/block_layout.h"
-#include "platform/keyboard.h"
+#include "platform/scancodes.h"
 #include "runtime/loader.h"
 #include "runtime/rtm_table.h"
 

@@ -1,6 +1,6 @@
 #include "runtime/services.h"
 
-#include "platform/block_layout.h"
+#include "platform/block.h"
 #include "platform/services.h"
 #include "platform/session.h"
 #include "runtime/envblock.h"
@@ -10,17 +10,8 @@ namespace {
 
 namespace bios = plat::bios;
 
-uint16_t BlockSegment() {
-  return plat::PeekWord(bios::kBlockSegment);
-}
-
-uint32_t InBlockSegment(uint16_t offset) {
-  return plat::Linear(BlockSegment(), offset);
-}
-
 uint16_t ServiceWord(uint16_t slot) {
-  return plat::PeekWord(
-      InBlockSegment(static_cast<uint16_t>(plat::PeekWord(bios::kBlockOffset) + slot)));
+  return plat::PeekWord(plat::block::Address(slot));
 }
 
 }  // namespace
@@ -51,8 +42,8 @@ void RunLauncherCommand(const Text& commandLine) {
 void RunPostCommandHook() {
   if (plat::Byte(bios::kHookFlag) != bios::kHookFlagValue) return;
   uint16_t pointer = ServiceWord(plat::services::slot::kHookPointer);
-  uint16_t segment = plat::PeekWord(InBlockSegment(static_cast<uint16_t>(pointer + 2)));
-  plat::services::RunPostCommandHook(segment, plat::PeekWord(InBlockSegment(pointer)));
+  uint16_t segment = plat::PeekWord(plat::block::InSegment(static_cast<uint16_t>(pointer + 2)));
+  plat::services::RunPostCommandHook(segment, plat::PeekWord(plat::block::InSegment(pointer)));
 }
 
 void NotifyLauncher(Int code) {

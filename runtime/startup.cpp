@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/block_layout.h"
+#include "platform/block.h"
 #include "platform/session.h"
 #include "platform/video.h"
 #include "runtime/colours.h"
@@ -52,10 +52,10 @@ Text HotKeyField(Int offset) {
 void StartupCheck(Real& offset, Real& segment) {
   if (started) return;
   started = true;
-  if (plat::Byte(plat::bios::kSignature) != plat::bios::kSignatureValue)
-    Refuse(kNotInitialized, true);
-  offset = plat::PeekWord(plat::bios::kBlockOffset);
-  segment = plat::PeekWord(plat::bios::kBlockSegment);
+  if (!plat::block::Present()) Refuse(kNotInitialized, true);
+  const plat::block::Pointer block = plat::block::Find();
+  offset = block.offset;
+  segment = block.segment;
   InitEnvironment(0, 0);
   if (EnvPeekByte(plat::block::kStartedByLauncher.offset) == plat::block::kStartedByLauncherValue)
     return;

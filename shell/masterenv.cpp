@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "basic/basic.h"
-#include "shell/block.h"
+#include "platform/block.h"
 
 namespace shell {
 
@@ -40,9 +40,10 @@ bool Names(const std::string& variable, const std::string& key) {
 // The master environment as the block names it: false when it names none or
 // one that runs past the megabyte.
 bool Where(uint16_t& segment, std::size_t& size) {
-  if (!BlockPresent()) return false;
-  segment = plat::PeekWord(BlockAddress(plat::block::kMasterEnvSegment));
-  size = static_cast<std::size_t>(plat::PeekWord(BlockAddress(plat::block::kMasterEnvParagraphs))) *
+  if (!plat::block::Present()) return false;
+  segment = plat::PeekWord(plat::block::Address(plat::block::kMasterEnvSegment));
+  size = static_cast<std::size_t>(
+             plat::PeekWord(plat::block::Address(plat::block::kMasterEnvParagraphs))) *
          16;
   return segment != 0 && size != 0 && plat::Linear(segment, 0) + size <= plat::kConventionalSize;
 }

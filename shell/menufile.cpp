@@ -6,8 +6,8 @@
 
 #include "basic/basic.h"
 #include "basic/mbf.h"
+#include "platform/block.h"
 #include "platform/dos.h"
-#include "shell/block.h"
 
 namespace shell {
 
@@ -108,7 +108,7 @@ std::string PathOf(const std::string& directory) {
 // The block's text field up to its first NUL.
 std::string BlockText(const plat::block::Field& field) {
   std::string text;
-  uint32_t at = BlockAddress(field);
+  uint32_t at = plat::block::Address(field);
   for (uint16_t i = 0; i < field.width; ++i) {
     char c = static_cast<char>(plat::Byte(at + i));
     if (c == '\0') break;
@@ -120,7 +120,7 @@ std::string BlockText(const plat::block::Field& field) {
 // One of the block's two menu-state bytes.
 int MenuState(const plat::block::Field& field, int value, int& last) {
   if (value > 255) return last;
-  uint32_t at = BlockAddress(field);
+  uint32_t at = plat::block::Address(field);
   if (value >= 0) plat::Byte(at) = static_cast<uint8_t>(value);
   last = plat::Byte(at);
   return last;
@@ -136,7 +136,7 @@ MenuSearch MenuSearch::FromBlock() {
   // The block's drive pairs begin with UT's, so an application's pair is its
   // number; the resource drive is LO's work drive.
   char drive = static_cast<char>(
-      plat::Byte(BlockAddress(plat::block::kDriveLetters) + 2 * records::kLO + 1));
+      plat::Byte(plat::block::Address(plat::block::kDriveLetters) + 2 * records::kLO + 1));
   where.resourceDrive = std::string(1, drive) + ":";
   return where;
 }

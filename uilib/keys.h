@@ -1,7 +1,7 @@
 // Inside the library: the key texts of GetKey that the menus and fields test.
 #pragma once
 
-#include "platform/keyboard.h"
+#include "platform/scancodes.h"
 #include "runtime/rtm.h"
 
 namespace uilib::keys {

@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/block_layout.h"
+#include "platform/block.h"
 #include "platform/dos.h"
 #include "platform/session.h"
 #include "platform/video.h"
@@ -35,8 +35,7 @@ void Print(const std::string& text) {
 
 void ReadSettings(Settings& settings) {
   using plat::Byte;
-  const uint32_t start = plat::Linear(plat::PeekWord(plat::bios::kBlockSegment),
-                                      plat::PeekWord(plat::bios::kBlockOffset));
+  const block::Pointer at = block::Find();
   Settings read;
   const std::pair<uint8_t*, block::Field> fields[] = {
       {&read.normalForeground, block::kNormalForeground},
@@ -48,16 +47,16 @@ void ReadSettings(Settings& settings) {
       {&read.underline, block::kUnderlineForeground},
       {&read.cursorStart, block::kCursorStart},
       {&read.cursorEnd, block::kCursorEnd}};
-  for (const auto& [value, field] : fields) *value = Byte(start + field.offset);
+  for (const auto& [value, field] : fields) *value = Byte(block::Address(at, field.offset));
   // A block whose cursor lines are both 0 means the usual lines 6 and 7.
   if (read.cursorStart == 0 && read.cursorEnd == 0) {
     read.cursorStart = 6;
     read.cursorEnd = 7;
   }
   if (read.normalForeground != 0 || read.normalBackground != 0) settings = read;
-  const uint16_t macroArea = plat::PeekWord(start + block::kMacroAreaOffset.offset);
-  settings.restricted =
-      Byte(start + macroArea + plat::macro_area::kState.offset) == plat::macro_area::kPlaying;
+  const uint16_t macroArea = plat::PeekWord(block::Address(at, block::kMacroAreaOffset.offset));
+  settings.restricted = Byte(block::Address(at, macroArea + plat::macro_area::kState.offset)) ==
+                        plat::macro_area::kPlaying;
 }
 
 // Signals released, the previous Ctrl-C handling back, the entry cursor shown.
@@ -165,9 +164,7 @@ bool ViewedFile::Seek(int64_t offset) {
 
 Settings SettingsFor(uint8_t machineMode) {
   Settings settings;
-  if (machineMode == os2::kModeReal &&
-      plat::Byte(plat::bios::kSignature) == plat::bios::kSignatureValue)
-    ReadSettings(settings);
+  if (machineMode == os2::kModeReal && block::Present()) ReadSettings(settings);
   return settings;
 }
 

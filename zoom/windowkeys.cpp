@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "basic/basic.h"
-#include "platform/keyboard.h"
+#include "platform/scancodes.h"
 #include "uilib/uilib.h"
 #include "zoom/lookup_parts.h"
 

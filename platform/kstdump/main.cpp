@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/block_layout.h"
+#include "platform/block.h"
 #include "platform/process.h"
 #include "platform/session.h"
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
               PeekWord(plat::bios::kBlockOffset), Byte(plat::bios::kHookFlag),
               Byte(plat::bios::kVideoMode));
   if (Byte(plat::bios::kSignature) != plat::bios::kSignatureValue) return 1;
-  block = plat::Linear(PeekWord(plat::bios::kBlockSegment), PeekWord(plat::bios::kBlockOffset));
+  block = plat::block::Address(0);
   std::printf("Environment block\n");
   for (const plat::block::Field& field : plat::block::kFields) Show(field);
   const uint16_t macro = W(plat::block::kMacroAreaOffset.offset);

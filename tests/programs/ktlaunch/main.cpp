@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/block_layout.h"
+#include "platform/block.h"
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "platform/session.h"
@@ -35,9 +35,7 @@ namespace block = plat::block;
 constexpr uint16_t kCode = block::kLaunchCode.offset;
 
 uint32_t Block(uint16_t offset) {
-  return plat::Linear(plat::PeekWord(plat::bios::kBlockSegment),
-                      plat::PeekWord(plat::bios::kBlockOffset)) +
-         offset;
+  return block::Address(offset);
 }
 
 void PokeText(const block::Field& field, const std::string& text) {
