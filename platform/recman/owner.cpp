@@ -8,12 +8,12 @@ namespace plat::recman {
 namespace {
 
 // The name is short and checked while the operator waits, at every open of an
-// owned file (a program opens several): two passes over 1 MiB, half a
-// millisecond. The limits are kept in the hash, so files hashed with other
+// owned file (KUDICT opens eight before its first screen): two passes over
+// 512 KiB, a quarter of a millisecond. The limits are kept in the hash, so files hashed with other
 // limits still open.
 static_assert(crypto_pwhash_ALG_DEFAULT == crypto_pwhash_ALG_ARGON2ID13);
 constexpr unsigned long long kOwnerOpsLimit = 2;
-constexpr std::size_t kOwnerMemLimit = std::size_t{1} << 20;
+constexpr std::size_t kOwnerMemLimit = std::size_t{1} << 19;
 static_assert(kOwnerOpsLimit >= crypto_pwhash_OPSLIMIT_MIN &&
               kOwnerMemLimit >= crypto_pwhash_MEMLIMIT_MIN);
 
