@@ -9,8 +9,8 @@ namespace {
 
 // The name is short and checked while the operator waits, at every open of an
 // owned file (KUDICT opens eight before its first screen): two passes over
-// 512 KiB, a quarter of a millisecond. The limits are kept in the hash, so files hashed with other
-// limits still open.
+// 512 KiB, a quarter of a millisecond. The limits are kept in the hash, so
+// files hashed with other limits still open.
 static_assert(crypto_pwhash_ALG_DEFAULT == crypto_pwhash_ALG_ARGON2ID13);
 constexpr unsigned long long kOwnerOpsLimit = 2;
 constexpr std::size_t kOwnerMemLimit = std::size_t{1} << 19;
