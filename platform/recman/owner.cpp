@@ -70,4 +70,9 @@ bool IsOwner(const std::string& hash, const std::string& owner) {
   return true;
 }
 
+bool OwnerNeedsRehash(const std::string& hash) {
+  return SodiumReady() &&
+         crypto_pwhash_str_needs_rehash(hash.c_str(), kOwnerOpsLimit, kOwnerMemLimit) != 0;
+}
+
 }  // namespace plat::recman

@@ -11,5 +11,7 @@ namespace plat::recman {
 bool HashOwner(const std::string& owner, std::string& hash);
 // Whether owner is the name hash was made of, whatever its limits.
 bool IsOwner(const std::string& hash, const std::string& owner);
+// Whether hash was made with other limits than today's.
+bool OwnerNeedsRehash(const std::string& hash);
 
 }  // namespace plat::recman

@@ -162,7 +162,7 @@ TEST_F(StorageTest, AClearedOwnerStaysOnFileUntilTheSetOrTheClose) {
 }
 
 // A file whose owner was hashed with other (older, slower) limits still opens
-// with its name, and a new owner gets the limits of a name checked at once.
+// with its name, and gets the limits of a name checked at once.
 TEST_F(StorageTest, OwnerHashesOfOtherLimitsStillOpen) {
   file_.reset();
   sqlite3* db = nullptr;
@@ -174,23 +174,29 @@ TEST_F(StorageTest, OwnerHashesOfOtherLimitsStillOpen) {
                    nullptr, nullptr, nullptr),
       SQLITE_OK);
   sqlite3_close(db);
+  auto memory = [&] {  // of the hash on file, in KiB
+    std::ifstream in(path_, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t at = bytes.find("$argon2id$v=19$m=");
+    return at == std::string::npos ? -1L : std::stol(bytes.substr(at + 17));
+  };
+  // A wrong name reads only and leaves the hash as it was.
+  ASSERT_EQ(File::Open(path_, 0, "OLDNAMe", file_), status::kOk);
+  EXPECT_TRUE(file_->ReadOnly());
+  file_.reset();
+  EXPECT_EQ(memory(), 65536);
+  // The right one writes, and the hash is made anew with today's limits: at
+  // most 8 MiB, a few milliseconds.
+  ASSERT_EQ(File::Open(path_, 0, "OLDNAME", file_), status::kOk);
+  EXPECT_FALSE(file_->ReadOnly());
+  file_.reset();
+  EXPECT_GT(memory(), 0);
+  EXPECT_LE(memory(), 8192);
   for (const auto& [given, writable] :
        std::vector<std::pair<std::string, bool>>{{"OLDNAME", true}, {"OLDNAMe", false}}) {
     ASSERT_EQ(File::Open(path_, 0, given, file_), status::kOk);
     EXPECT_EQ(file_->ReadOnly(), !writable) << given;
   }
-  ASSERT_EQ(File::Open(path_, 0, "OLDNAME", file_), status::kOk);
-  ASSERT_EQ(Do(op::kClearOwner), status::kOk);
-  key_ = std::string("NEWNAME\0", 8);
-  data_ = key_ + std::string(12, ' ');
-  ASSERT_EQ(file_->Request(op::kSetOwner, key_, 3, data_), status::kOk);
-  file_.reset();
-  std::ifstream in(path_, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::size_t at = bytes.find("$argon2id$v=19$m=");
-  ASSERT_NE(at, std::string::npos);
-  // At most 8 MiB: a few milliseconds.
-  EXPECT_LE(std::stol(bytes.substr(at + 17)), 8192) << bytes.substr(at, 40);
 }
 
 TEST_F(StorageTest, OwnerStatuses) {

@@ -375,6 +375,10 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
     f->readOnly_ = true;
   }
   if (readOnly || sqlite3_db_readonly(f->db_, "main") == 1) f->readOnly_ = true;
+  // A hash of other limits (the slow ones of older files) is made anew under
+  // the name just proven; should the file be busy, a later open does it.
+  if (f->hasOwner_ && !administrator && !f->readOnly_ && OwnerNeedsRehash(ownerHash))
+    f->WriteOwner(owner, f->accessMode_);
   storage = std::move(f);
   return status::kOk;
 }
