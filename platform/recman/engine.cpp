@@ -332,11 +332,22 @@ int16_t File::SetOwner(const std::string& key, int accessMode, const std::string
   if (accessMode < 0 || accessMode > 3) return status::kInvalidOperation;
   std::string owner = UpToNul(key);
   if (owner.empty() || owner != UpToNul(data) || HasOwner()) return status::kOwnerError;
-  return store_->WriteOwner(owner, accessMode);
+  // The new hash replaces a held clear's old one in the same write.
+  int16_t s = store_->WriteOwner(owner, accessMode);
+  if (s == status::kOk) ownerCleared_ = false;
+  return s;
 }
 
 int16_t File::ClearOwner() {
   if (ReadOnly()) return status::kAccessDenied;
+  if (!store_->HasOwner()) return store_->WriteOwner("", 0);
+  ownerCleared_ = true;
+  return status::kOk;
+}
+
+int16_t File::Close() {
+  if (!ownerCleared_) return status::kOk;
+  ownerCleared_ = false;
   return store_->WriteOwner("", 0);
 }
 

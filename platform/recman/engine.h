@@ -5,6 +5,11 @@
 // acts on, with the change counter it was read at), the logical position (an
 // entry of one key, kept after a delete and at either end of the key) and the
 // place in physical order; the record lock the station holds goes with it.
+//
+// A change of owner (clear-owner, then set-owner) is one step on file: the
+// clear is held in the position block, the file keeps the old owner for every
+// station, and the set replaces it in one write. A kill between the two leaves
+// the old owner; a close with the clear still held carries it out.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +29,7 @@ class File {
   // open (the tool) needs no owner name.
   static int16_t Open(const std::string& hostPath, int openMode, const std::string& owner,
                       std::unique_ptr<File>& file, bool administrator = false);
-  ~File() = default;
+  ~File() { Close(); }
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
@@ -35,8 +40,10 @@ class File {
   const FileDef& Definition() const { return store_->Definition(); }
   const std::string& HostPath() const { return path_; }
   bool ReadOnly() const { return store_->ReadOnly(); }
-  bool HasOwner() const { return store_->HasOwner(); }
-  int AccessMode() const { return store_->AccessMode(); }
+  bool HasOwner() const { return store_->HasOwner() && !ownerCleared_; }
+  int AccessMode() const { return ownerCleared_ ? 0 : store_->AccessMode(); }
+  // The end of the open: writes an owner clear still held. Returns its status.
+  int16_t Close();
   // A bulk load (the tool's): see Storage::BeginBulk.
   int16_t BeginBulk() { return store_->BeginBulk(); }
   int16_t EndBulk(bool commit) { return store_->EndBulk(commit); }
@@ -85,6 +92,7 @@ class File {
   int keyNumber_ = 0;
   std::string value_;
   int64_t sequence_ = 0;
+  bool ownerCleared_ = false;  // a clear-owner waiting for the set-owner or the close
 };
 
 }  // namespace plat::recman

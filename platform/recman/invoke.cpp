@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/killpoint.h"
 #include "platform/dos.h"
+#include "platform/killpoint.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/faults.h"
 #include "platform/recman/recman.h"
@@ -129,8 +129,9 @@ int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data,
   if (operation == op::kOpen) return OpenOn(slot, key, keyNumber, data);
   if (!slot.file) return status::kFileNotOpen;
   if (operation == op::kClose) {
+    int16_t result = slot.file->Close();
     Close(slot);
-    return status::kOk;
+    return result;
   }
   return slot.file->Request(operation, key, keyNumber, data);
 }

@@ -129,6 +129,76 @@ TEST_F(StorageTest, OwnerNameWithAccessMode3) {
   }
 }
 
+// A change of owner is one step on file: the clear is held by the open that
+// made it, every other open still meets the old owner, and the set replaces
+// it. Only a close with the clear still held leaves the file without one.
+TEST_F(StorageTest, AClearedOwnerStaysOnFileUntilTheSetOrTheClose) {
+  Fill();
+  auto setOwner = [&](File& f, const std::string& owner) {
+    key_ = owner + '\0';
+    data_ = owner + '\0' + std::string(12, ' ');
+    return f.Request(op::kSetOwner, key_, 3, data_);
+  };
+  auto writable = [&](const std::string& owner) {
+    std::unique_ptr<File> f;
+    return File::Open(path_, 0, owner, f) == status::kOk && !f->ReadOnly();
+  };
+  ASSERT_EQ(setOwner(*file_, "OLD"), status::kOk);
+  ASSERT_EQ(Do(op::kClearOwner), status::kOk);
+  EXPECT_FALSE(file_->HasOwner());
+  EXPECT_TRUE(writable("OLD"));
+  EXPECT_FALSE(writable(""));
+  ASSERT_EQ(setOwner(*file_, "NEW"), status::kOk);
+  EXPECT_FALSE(writable("OLD"));
+  EXPECT_TRUE(writable("NEW"));
+  // A failed set keeps the clear held.
+  ASSERT_EQ(Do(op::kClearOwner), status::kOk);
+  EXPECT_EQ(setOwner(*file_, ""), status::kOwnerError);
+  EXPECT_TRUE(writable("NEW"));
+  file_.reset();
+  EXPECT_TRUE(writable(""));
+  ASSERT_EQ(File::Open(path_, 0, "", file_), status::kOk);
+  EXPECT_FALSE(file_->HasOwner());
+}
+
+// A file whose owner was hashed with other (older, slower) limits still opens
+// with its name, and gets the limits of a name checked at once.
+TEST_F(StorageTest, OwnerHashesOfOtherLimitsStillOpen) {
+  file_.reset();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "UPDATE file SET access_mode = 3, owner_hash = '$argon2id$v=19$m=65536,"
+                   "t=2,p=1$5Q7f4dBxNKvASRQadFwA3Q$qIWvbe+LI4MzxWxG3UXEzWtWdMXVKW3s1JPC7IM3qTw'",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+  auto memory = [&] {  // of the hash on file, in KiB
+    std::ifstream in(path_, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t at = bytes.find("$argon2id$v=19$m=");
+    return at == std::string::npos ? -1L : std::stol(bytes.substr(at + 17));
+  };
+  // A wrong name reads only and leaves the hash as it was.
+  ASSERT_EQ(File::Open(path_, 0, "OLDNAMe", file_), status::kOk);
+  EXPECT_TRUE(file_->ReadOnly());
+  file_.reset();
+  EXPECT_EQ(memory(), 65536);
+  // The right one writes, and the hash is made anew with today's limits: at
+  // most 8 MiB, a few milliseconds.
+  ASSERT_EQ(File::Open(path_, 0, "OLDNAME", file_), status::kOk);
+  EXPECT_FALSE(file_->ReadOnly());
+  file_.reset();
+  EXPECT_GT(memory(), 0);
+  EXPECT_LE(memory(), 8192);
+  for (const auto& [given, writable] :
+       std::vector<std::pair<std::string, bool>>{{"OLDNAME", true}, {"OLDNAMe", false}}) {
+    ASSERT_EQ(File::Open(path_, 0, given, file_), status::kOk);
+    EXPECT_EQ(file_->ReadOnly(), !writable) << given;
+  }
+}
+
 TEST_F(StorageTest, OwnerStatuses) {
   struct Case {
     std::string key, data;

@@ -1,6 +1,5 @@
 #include "platform/recman/storage.h"
 
-#include <sodium.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/recman/locks.h"
+#include "platform/recman/owner.h"
 #include "platform/recman/status.h"
 
 namespace plat::recman {
@@ -187,32 +187,6 @@ int64_t PragmaValue(sqlite3* db, const char* pragma, int& rc) {
   if (rc == SQLITE_ROW) rc = SQLITE_OK;
   sqlite3_finalize(s);
   return value;
-}
-
-// Owner names are passwords: kept as Argon2id hashes, each with its own salt.
-// The interactive limits (two passes over 64 MiB, a tenth of a second or so)
-// are libsodium's choice for a password checked while its user waits, as at
-// every open of an owned file; the limits are kept in the hash, so that files
-// hashed with other limits still open.
-static_assert(crypto_pwhash_ALG_DEFAULT == crypto_pwhash_ALG_ARGON2ID13);
-
-bool SodiumReady() {
-  static const bool ready = sodium_init() >= 0;
-  return ready;
-}
-
-bool HashOwner(const std::string& owner, std::string& hash) {
-  char text[crypto_pwhash_STRBYTES] = {};
-  if (!SodiumReady() ||
-      crypto_pwhash_str(text, owner.data(), owner.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    return false;
-  hash = text;
-  return true;
-}
-
-bool IsOwner(const std::string& hash, const std::string& owner) {
-  return SodiumReady() && crypto_pwhash_str_verify(hash.c_str(), owner.data(), owner.size()) == 0;
 }
 
 // The tables and indexes of a database, each with its definition.
@@ -401,6 +375,10 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
     f->readOnly_ = true;
   }
   if (readOnly || sqlite3_db_readonly(f->db_, "main") == 1) f->readOnly_ = true;
+  // A hash of other limits (the slow ones of older files) is made anew under
+  // the name just proven; should the file be busy, a later open does it.
+  if (f->hasOwner_ && !administrator && !f->readOnly_ && OwnerNeedsRehash(ownerHash))
+    f->WriteOwner(owner, f->accessMode_);
   storage = std::move(f);
   return status::kOk;
 }

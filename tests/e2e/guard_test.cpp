@@ -206,6 +206,32 @@ TEST_F(Guard, AnUnknownParameterAsksNothingAndChangesNothing) {
   EXPECT_TRUE(Opens(kPassword));
 }
 
+// The change killed at each of its steps in turn: the file is left with the
+// old password or the new one in force, never with none (which would let any
+// password in).
+TEST_F(Guard, APasswordChangeCutShortLeavesTheOldOrTheNewPassword) {
+  int cuts = 0, oldOnes = 0;
+  for (int step = 1; step <= 60; ++step) {
+    MakeSecurityFile(kOneRecord, kPassword);
+    kst_.Set("env.KST_KILL_AT", "KUGUARD:" + std::to_string(step));
+    RunResult r = Run(99, "OLDPW<Enter>NEWPW<Enter>NEWPW<Enter>");
+    const bool wasCut = r.output.find("ended by signal 9") != std::string::npos;
+    const bool old = Opens(kPassword), fresh = Opens("NEWPW");
+    EXPECT_NE(old, fresh) << "cut at step " << step;
+    EXPECT_FALSE(Opens("WRONG")) << "cut at step " << step;
+    EXPECT_EQ(Records(), kOneRecord) << "cut at step " << step;
+    if (!wasCut) {
+      EXPECT_TRUE(fresh) << r.output;
+      break;
+    }
+    ++cuts;
+    oldOnes += old ? 1 : 0;
+  }
+  // Cuts before the change and after it.
+  EXPECT_GE(oldOnes, 5);
+  EXPECT_GT(cuts, oldOnes);
+}
+
 // A set-owner that fails: the old owner is put back and the operator told.
 struct OwnerFault {
   const char* name;
