@@ -114,7 +114,12 @@ int FindNext(std::string& findData);
 
 // --- files and directories ----------------------------------------------------
 
-int MakeDirectory(const std::string& dosPath);
+// ownerOnly: the directory is made for its owner alone (0700), whatever the
+// umask, so that nothing put in it is ever open to other Unix users.
+int MakeDirectory(const std::string& dosPath, bool ownerOnly = false);
+// Takes the group's and the others' access from a file or directory of this
+// Unix user (for files that hold passwords or their hashes).
+int KeepPrivate(const std::string& dosPath);
 int RemoveDirectory(const std::string& dosPath);
 // Deletes the matching normal files; a wildcard is allowed in the last part.
 int DeleteFiles(const std::string& dosPattern);
