@@ -412,9 +412,10 @@ TEST(Launcher, AStartRemovesTheSessionDirectoriesOfLaunchersThatNoLongerRun) {
   waitpid(killed, nullptr, 0);
   const fs::path killedDirectory = fs::path(killedMemory).parent_path();
   ASSERT_TRUE(fs::exists(killedDirectory));
+  fs::remove(kst.Root() / "LAUNCH.LOG");  // the memory logged next is the second launcher's
   pid_t running = StartLauncher(kst, "SLEEP", runningMemory);
   ASSERT_FALSE(runningMemory.empty());
-  const fs::path runningDirectory = fs::path(runningMemory).parent_path();
+  ASSERT_NE(runningMemory, killedMemory);
 
   const fs::path unlocked = runtime.Make("kst-Ab12Cd", true);
   const fs::path beingMade = runtime.Make("kst-Ef34Gh", false);
