@@ -132,6 +132,9 @@ struct FileLocation {
 };
 FileLocation ResolveFileLocation(const Text& name, const Text& owner = "");
 Text ResourceDirectory();
+// The user's directory and its files that hold passwords or their hashes (the
+// security file, the selection passwords) are kept from other Unix users.
+void KeepUserSecrets(const Text& userDirectory);
 
 // --- zoom file, screen title, macro abort ------------------------------------------
 

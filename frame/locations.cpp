@@ -5,6 +5,7 @@
 
 #include "basic/basic.h"
 #include "frame/frame.h"
+#include "platform/dos.h"
 
 namespace frame {
 namespace {
@@ -51,6 +52,12 @@ Text DictionaryOwner() {
 
 Text ResourceDirectory() {
   return DataDrive("LOW") + SystemPath() + "\\RESOURCE";
+}
+
+void KeepUserSecrets(const Text& userDirectory) {
+  plat::dos::KeepPrivate(userDirectory);
+  for (const char* name : {"\\UTSEC.", "\\UTPASS."})
+    if (plat::dos::Exists(userDirectory + name)) plat::dos::KeepPrivate(userDirectory + name);
 }
 
 FileLocation ResolveFileLocation(const Text& name, const Text& owner) {

@@ -101,16 +101,16 @@ bool ReadMacroRecord(const Text& path, MacroRecord& record) {
   return true;
 }
 
+// The file appears only whole under its name: a kill leaves the old one or the
+// new, and never an empty file that the lists would show without a description.
 bool WriteMacroRecord(const Text& path, const MacroRecord& record) {
-  plat::dos::RandomFile file;
-  if (file.Open(path, macrofile::kRecordLength, true) != plat::dos::kOk) return false;
   Text data = macrofile::kVersionText + PadRight(record.description, macrofile::kDescriptionLength);
   data += static_cast<char>(record.keyCount & 0xFF);
   data += static_cast<char>(record.keyCount >> 8 & 0xFF);
   Text reserved = record.reserved;
   reserved.resize(macrofile::kKeyData - data.size(), ' ');
   data += reserved + PadRight(record.keys, macrofile::kKeyDataLength);
-  return file.Write(1, data) == plat::dos::kOk;
+  return plat::dos::WriteWholeFile(path, data) == plat::dos::kOk;
 }
 
 std::vector<Text> FindMacroFiles(const Text& directory, const Text& extension) {

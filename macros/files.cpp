@@ -52,12 +52,18 @@ bool MoveMacroFile(Recorder& r, const Text& oldType, const Text& oldName, const 
     return false;
   }
   record.description = description;
-  // Written before the old file goes, so that a failed write loses nothing.
+  // One rename carries the file to its new name, so that the macro is under
+  // one name at every moment (a move to another file system copies it there
+  // whole first); then the new description goes into it in place, whole.
+  if (plat::dos::FullPath(oldPath) != plat::dos::FullPath(newPath) &&
+      plat::dos::MoveReplacing(oldPath, newPath) != plat::dos::kOk) {
+    CannotWrite(newPath);
+    return false;
+  }
   if (!WriteMacroRecord(newPath, record)) {
     CannotWrite(newPath);
     return false;
   }
-  if (plat::dos::FullPath(oldPath) != plat::dos::FullPath(newPath)) plat::dos::DeleteFiles(oldPath);
   return true;
 }
 

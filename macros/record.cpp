@@ -1,5 +1,6 @@
 // The recorder's list loop and the arming of the engine for a new macro.
 #include "macros/macros.h"
+#include "platform/dos.h"
 
 namespace macros {
 
@@ -66,6 +67,9 @@ void RecorderMain(Recorder& r) {
   Rt().CursorOff();
   r.userDirectory = UserMacroDirectory();
   r.globalDirectory = GlobalMacroDirectory();
+  // What a killed save left half-made goes before the list is read.
+  for (const Text& directory : {r.userDirectory, r.globalDirectory})
+    plat::dos::ClearWorkFiles(directory);
   Rebuild(r);
   for (;;) {
     r.screen.Restore();

@@ -114,7 +114,12 @@ int FindNext(std::string& findData);
 
 // --- files and directories ----------------------------------------------------
 
-int MakeDirectory(const std::string& dosPath);
+// ownerOnly: the directory is made for its owner alone (0700), whatever the
+// umask, so that nothing put in it is ever open to other Unix users.
+int MakeDirectory(const std::string& dosPath, bool ownerOnly = false);
+// Takes the group's and the others' access from a file or directory of this
+// Unix user (for files that hold passwords or their hashes).
+int KeepPrivate(const std::string& dosPath);
 int RemoveDirectory(const std::string& dosPath);
 // Deletes the matching normal files; a wildcard is allowed in the last part.
 int DeleteFiles(const std::string& dosPattern);
@@ -160,6 +165,25 @@ bool IsOpenAnywhere(const std::string& hostPath);
 std::string JournalOf(const std::string& hostPath);
 // The companion file that carries the marks of a host file (not a DOS name).
 std::string OpenMarkFile(const std::string& hostPath);
+
+// --- whole files ----------------------------------------------------------------
+
+// Writes content as the whole file at dosPath, replacing a file there: it is
+// made under a work name in the same directory (no DOS name, so that no
+// listing shows it) and renamed over the name, so that a kill leaves under the
+// name the old file or the new one, whole. A replaced file's mode and group
+// are kept. kAccessDenied for a read-only file, a directory or a link out of
+// the drive.
+int WriteWholeFile(const std::string& dosPath, const std::string& content);
+// Moves a file to a name that may be taken (the file there is replaced): one
+// rename where both lie on one host file system, so that the file is under
+// one of its names at every moment; elsewhere a whole copy put in place under
+// the new name, then the source deleted. kAccessDenied when the source is open
+// at any workstation or either is no plain file that may be written.
+int MoveReplacing(const std::string& from, const std::string& to);
+// Removes the work files left in a directory by processes that no longer run
+// (a running writer holds a lock on its work file for its life).
+void ClearWorkFiles(const std::string& dosDirectory);
 
 // A random-access file of fixed records, as BASIC's OPEN ... FOR RANDOM.
 class RandomFile {

@@ -15,9 +15,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/killpoint.h"
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
+#include "platform/killpoint.h"
 
 namespace plat::dos {
 namespace {
@@ -156,7 +156,7 @@ bool IsOpenAnywhere(const std::string& hostPath) {
   return open;
 }
 
-int MakeDirectory(const std::string& dosPath) {
+int MakeDirectory(const std::string& dosPath, bool ownerOnly) {
   KillPoint();
   internal::DosPath path = internal::Parse(dosPath);
   if (path.parts.empty()) return kAccessDenied;
@@ -166,8 +166,18 @@ int MakeDirectory(const std::string& dosPath) {
   bool exists = false;
   if (int rc = internal::Resolve(path, host, exists); rc != kOk) return rc;
   if (exists) return kAccessDenied;
-  if (mkdir(host.c_str(), 0777) == 0) return kOk;
+  if (mkdir(host.c_str(), ownerOnly ? 0700 : 0777) == 0) return kOk;
   return errno == EEXIST ? kAccessDenied : FromErrno(errno);  // as DOS: made meanwhile
+}
+
+int KeepPrivate(const std::string& dosPath) {
+  std::string host;
+  if (int rc = ResolveExisting(internal::Parse(dosPath), host); rc != kOk) return rc;
+  struct stat st {};
+  if (lstat(host.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return kAccessDenied;
+  if (st.st_uid != geteuid()) return kAccessDenied;
+  if ((st.st_mode & 077) == 0) return kOk;
+  return chmod(host.c_str(), st.st_mode & 07700) == 0 ? kOk : FromErrno(errno);
 }
 
 int RemoveDirectory(const std::string& dosPath) {

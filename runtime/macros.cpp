@@ -142,22 +142,26 @@ Text MacroPath(const Text& name, int kind) {
          "\\RESOURCE\\" + name;
 }
 
+// Read, changed and written back whole under the name: a kill leaves the file
+// as it was or as saved.
 bool WriteMacroFile(const Text& name, int kind, const Text& keys) {
   if (!plat::dos::IsValidFileName(name)) return false;
-  plat::dos::RandomFile file;
-  // A file that went missing while recording is made again rather than lost.
-  if (file.Open(MacroPath(name, kind), macrofile::kRecordLength, true) != plat::dos::kOk)
-    return false;
+  const Text path = MacroPath(name, kind);
   Text record;
-  if (file.Read(1, record) != plat::dos::kOk)
-    record = "01" + Text(macrofile::kDescriptionLength, ' ');
+  {
+    plat::dos::RandomFile file;
+    // A file that went missing while recording is made again rather than lost.
+    if (file.Open(path, macrofile::kRecordLength, false) != plat::dos::kOk ||
+        file.Read(1, record) != plat::dos::kOk)
+      record = "01" + Text(macrofile::kDescriptionLength, ' ');
+  }
   record.resize(macrofile::kRecordLength, ' ');
   record[macrofile::kKeyCount] = static_cast<char>(keys.size() & 0xFF);
   record[macrofile::kKeyCount + 1] = static_cast<char>(keys.size() >> 8);
   Text data = keys;
   data.resize(kBufferSize, ' ');
   record.replace(macrofile::kKeyData, kBufferSize, data);
-  return file.Write(1, record) == plat::dos::kOk;
+  return plat::dos::WriteWholeFile(path, record) == plat::dos::kOk;
 }
 
 // --- pause -----------------------------------------------------------------------

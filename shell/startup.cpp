@@ -38,13 +38,15 @@ void CopyMissingSystemFiles(Shell& s) {
   frame::ProgramFrame& f = s.frame;
   const Text user = f.UserDirectory();
   plat::dos::MakeDirectory(f.StartDrive() + f.common.rootDirectory);
-  plat::dos::MakeDirectory(user);
+  plat::dos::MakeDirectory(user, true);
+  frame::KeepUserSecrets(user);
   for (const char* name : {"UTCONFIG.", "UTMCFILE.", "UTMC.", "UTPASS.", "UTPRNTR.", "UTSEC."}) {
     Text target = user + "\\" + name, source = f.TemplateDirectory() + "\\" + name;
     if (plat::dos::Exists(target) || !plat::dos::Exists(source)) continue;
     Int status = 0;
     Call(Rt().CopyFile, source + Text(1, '\0'), target + Text(1, '\0'), status);
   }
+  frame::KeepUserSecrets(user);
 }
 
 // The colours and the security mode of the user's configuration record.

@@ -33,9 +33,9 @@ Text UserPath(const frame::ProgramFrame& f) {
   return RootPath(f) + f.common.directoryPiece[1];
 }
 
-void MakeDirectory(frame::ProgramFrame& f, const Text& path) {
+void MakeDirectory(frame::ProgramFrame& f, const Text& path, bool ownerOnly = false) {
   f.fileName = path;
-  f.Step(kMakeDirectoryLine, [&] { frame::CheckDos(plat::dos::MakeDirectory(path)); });
+  f.Step(kMakeDirectoryLine, [&] { frame::CheckDos(plat::dos::MakeDirectory(path, ownerOnly)); });
 }
 
 void OpenSlot(frame::ProgramFrame& f, int slot, const Text& name, Int state, Real length = 0) {
@@ -97,11 +97,14 @@ void PrepareUserDirectory(Start& s) {
     if (f.Request(op::kSetDirectory, f.request.slot, root + kNul) != st::kOk)
       MakeDirectory(f, root);
     if (f.Request(op::kSetDirectory, f.request.slot, user + kNul) != st::kOk)
-      MakeDirectory(f, user);
+      MakeDirectory(f, user, true);
+    // The directory is closed to others before a password file goes into it.
+    frame::KeepUserSecrets(user);
     // Each missing file is copied, also into a directory that a first use left
     // unfinished.
     for (const char* name : kTemplates)
       if (!plat::dos::Exists(user + "\\" + name)) CopyTemplate(s, name);
+    frame::KeepUserSecrets(user);
   }
   f.Request(op::kSetDirectory, f.request.slot, root + kNul);
 }
@@ -110,6 +113,7 @@ void CheckSecurityFile(Start& s) {
   plat::dos::RandomFile file;
   if (file.Open(UserPath(s.frame) + "\\UTSEC.", 1, false) == plat::dos::kOk) return;
   CopyTemplate(s, kSecurityTemplate);
+  frame::KeepUserSecrets(UserPath(s.frame));
 }
 
 void ApplyCompanyRecord(Start& s) {

@@ -153,8 +153,7 @@ bool Maintenance::Pack(Text& image) {
   if (records::PackRecord(values_, screen_.DataSpecs(),
                           static_cast<std::size_t>(frame_.Slot().recordLength), image, failed) == 0)
     return true;
-  ShowMessage("Can not Process: Invalid " +
-              frame_.FrameTrimRight(LabelOf(screen_, 2 + static_cast<int>(failed))) + " value");
+  ShowInvalidValue(LabelOf(screen_, 2 + static_cast<int>(failed)));
   return false;
 }
 

@@ -120,6 +120,8 @@ class Maintenance {
   void MainLoop();
   bool SaveOneRecord();  // false: back to field entry without painting
   void ShowMessage(const Text& text);
+  // The refusal of a value its field cannot hold, for the field of that label.
+  void ShowInvalidValue(const Text& label);
   bool ReadOnly() const;
   Text Edit(int f) const { return FieldText(edit_, screen_.Field(f)); }
 

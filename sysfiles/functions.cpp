@@ -123,10 +123,7 @@ bool Maintenance::SaveOneRecord() {
   std::size_t failed = 0;
   if (records::PackRecord(values_, screen_.DataSpecs(),
                           length > key.size() ? length - key.size() : 0, packed, failed) != 0) {
-    ShowMessage(
-        "Can not Process: Invalid " +
-        frame_.FrameTrimRight(LabelOf(screen_, screen_.firstDataField + static_cast<int>(failed))) +
-        " value");
+    ShowInvalidValue(LabelOf(screen_, screen_.firstDataField + static_cast<int>(failed)));
     return false;
   }
   Text record = (key + packed).substr(0, length);
@@ -155,6 +152,15 @@ void Maintenance::ShowMessage(const Text& text) {
   Call(Rt().PrintAt, 25, 61, kContinue);
   frame_.WaitForKey({fk::Key(fk::kEnter)});
   Call(Rt().PrintAt, 25, 1, Text(79, ' '));
+}
+
+// The message ends before the continue text at column 61: a label too long for
+// the full sentence is shown whole after "Invalid" alone.
+void Maintenance::ShowInvalidValue(const Text& label) {
+  constexpr std::size_t kRoom = 60;
+  const Text name = frame_.FrameTrimRight(label);
+  const Text message = "Can not Process: Invalid " + name + " value";
+  ShowMessage(message.size() <= kRoom ? message : ("Invalid " + name).substr(0, kRoom));
 }
 
 }  // namespace kufiles

@@ -1,9 +1,14 @@
 #include "platform/launcher/launcher.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -68,13 +73,56 @@ void OnSignal(int signo) {
 
 // The session's private directory and memory file, removed however the
 // launcher ends (but for SIGKILL): also when a fatal exit skips the stack.
+//
+// A launcher holds a lock on the directory's lock file for its life (flock:
+// it goes with the process, whatever ends it). A launcher that starts removes
+// the directories of its own naming, of its own Unix user, whose lock it can
+// take: their launchers no longer run. A directory without a lock file is
+// left alone: its launcher may be making it still.
+constexpr const char* kSessionPrefix = "kst-";
+constexpr const char* kLockName = "/lock";
 std::string sessionDirectory;
+int sessionLock = -1;
 
 void RemoveSessionDirectory() {
   if (sessionDirectory.empty()) return;
   std::error_code ec;
   fs::remove_all(sessionDirectory, ec);  // the mapping stays: exit handlers may still read it
   sessionDirectory.clear();
+  if (sessionLock >= 0) close(sessionLock);
+  sessionLock = -1;
+}
+
+bool SameInode(int fd, const std::string& path) {
+  struct stat held {
+  }, named{};
+  return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+// mkdtemp's names: the prefix and six letters or digits.
+bool IsSessionName(const std::string& name) {
+  const std::size_t prefix = std::strlen(kSessionPrefix);
+  if (name.size() != prefix + 6 || name.compare(0, prefix, kSessionPrefix) != 0) return false;
+  for (std::size_t i = prefix; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+void RemoveDeadSessions(const std::string& base) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(base, ec)) {
+    const std::string path = entry.path().string();
+    struct stat st {};
+    if (!IsSessionName(entry.path().filename().string()) || lstat(path.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+      continue;
+    const std::string lock = path + kLockName;
+    int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && SameInode(fd, lock)) fs::remove_all(path, ec);
+    close(fd);
+  }
 }
 
 class SessionFiles {
@@ -82,15 +130,30 @@ class SessionFiles {
   bool Create(std::string& error) {
     std::error_code ec;
     const char* base = std::getenv("XDG_RUNTIME_DIR");
-    std::string pattern =
-        std::string(base && *base && fs::is_directory(base, ec) ? base : "/tmp") + "/kst-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
-      error = "cannot create the session directory: " + std::string(std::strerror(errno));
+    const std::string directory = base && *base && fs::is_directory(base, ec) ? base : "/tmp";
+    RemoveDeadSessions(directory);
+    // A directory whose lock another start took first (and removed) is given up.
+    for (int tries = 0; tries < 10 && sessionLock < 0; ++tries) {
+      std::string pattern = directory + "/" + kSessionPrefix + "XXXXXX";
+      if (!mkdtemp(pattern.data())) {
+        error = "cannot create the session directory: " + std::string(std::strerror(errno));
+        return false;
+      }
+      const std::string lock = pattern + kLockName;
+      int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 && SameInode(fd, lock)) {
+        sessionLock = fd;
+        sessionDirectory = pattern;  // mkdtemp makes it mode 0700
+      } else if (fd >= 0) {
+        close(fd);
+      }
+    }
+    if (sessionLock < 0) {
+      error = "cannot lock the session directory";
       return false;
     }
-    sessionDirectory = pattern;  // mkdtemp makes it mode 0700
     std::atexit(RemoveSessionDirectory);
-    memory_ = pattern + "/memory";
+    memory_ = sessionDirectory + "/memory";
     return true;
   }
   const std::string& Memory() const { return memory_; }

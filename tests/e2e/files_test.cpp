@@ -287,10 +287,21 @@ TEST_F(Files, AChangeToAKeyThatExistsIsRefusedWithItsStatus) {
 TEST_F(Files, AValueThatDoesNotFitItsFieldIsRefusedAndNothingIsWritten) {
   RunResult r = Run(5, "<End>99999<F1><Dump:refused><Enter><Esc>");
   EXPECT_EQ(r["refused"].Text(25, 1, 60),
-            "Can not Process: Invalid NO. OF RECORDS TO REJECT BEFORE SCR")
+            "Invalid NO. OF RECORDS TO REJECT BEFORE SCREEN COUNT UPDATE ")
       << r["refused"].Show();
   EXPECT_EQ(r["refused"].Text(22, 57, 5), "99999");
   EXPECT_EQ(RecordFile(File("UTCONFIG")).Get("XTRCNF").substr(175, 2), Word(10));
+}
+
+// 32768 in a 16-bit field is refused with a message that ends before the
+// "<Enter>=Continue" at column 61, and nothing is written.
+TEST_F(Files, AnOverflowMessageEndsBeforeTheContinueText) {
+  const std::string before = RecordFile(File("UTCONFIG")).Get("XTRCNF");
+  RunResult r = Run(5, "<End><Up>32768<F1><Dump:refused><Enter><Esc>");
+  EXPECT_EQ(r["refused"].Text(25, 1, 76),
+            "Invalid NO. OF RECORDS TO SELECT BEFORE SCREEN COUNT UPDATE <Enter>=Continue")
+      << r["refused"].Show();
+  EXPECT_EQ(RecordFile(File("UTCONFIG")).Get("XTRCNF"), before);
 }
 
 TEST_F(Files, TypedCharactersArePlainTextOnly) {

@@ -319,6 +319,7 @@ pid_t StartLauncher(Installation& kst, const std::string& action, std::string& m
   std::string actions = "ENV:KST_MEMORY:" + action;
   pid_t child = fork();
   if (child == 0) {
+    setpgid(0, 0);  // the launcher and its programs can be killed as one
     std::string bin = (BinDirectory() / "KST").string();
     execl(bin.c_str(), bin.c_str(), "-c", cfg.c_str(), "KTLAUNCH", "A", actions.c_str(),
           static_cast<char*>(nullptr));
@@ -375,6 +376,68 @@ TEST(Launcher, ASecondSignalEndsAProgramThatIgnoresTheFirst) {
   }
   EXPECT_EQ(end, 4);
   EXPECT_FALSE(fs::exists(fs::path(memory).parent_path()));
+}
+
+// The session directories of the launchers of a test, in a folder of its own.
+class RuntimeDirectory {
+ public:
+  explicit RuntimeDirectory(const fs::path& path) : path_(path) {
+    fs::create_directories(path_);
+    fs::permissions(path_, fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+  }
+  ~RuntimeDirectory() { unsetenv("XDG_RUNTIME_DIR"); }
+  RuntimeDirectory(const RuntimeDirectory&) = delete;
+  RuntimeDirectory& operator=(const RuntimeDirectory&) = delete;
+  fs::path Make(const std::string& name, bool lockFile) const {
+    fs::create_directories(path_ / name / "keys");
+    if (lockFile) std::ofstream(path_ / name / "lock");
+    return path_ / name;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// A launcher killed with -9 leaves its directory; the next start removes it,
+// and only it: never the directory of a launcher that runs, one still being
+// made (no lock file yet), another Unix user's or another name.
+TEST(Launcher, AStartRemovesTheSessionDirectoriesOfLaunchersThatNoLongerRun) {
+  Installation kst;
+  RuntimeDirectory runtime(kst.DriveC().parent_path() / "runtime");
+  std::string killedMemory, runningMemory;
+  pid_t killed = StartLauncher(kst, "SLEEP", killedMemory);
+  ASSERT_FALSE(killedMemory.empty());
+  kill(-killed, SIGKILL);
+  waitpid(killed, nullptr, 0);
+  const fs::path killedDirectory = fs::path(killedMemory).parent_path();
+  ASSERT_TRUE(fs::exists(killedDirectory));
+  fs::remove(kst.Root() / "LAUNCH.LOG");  // the memory logged next is the second launcher's
+  pid_t running = StartLauncher(kst, "SLEEP", runningMemory);
+  ASSERT_FALSE(runningMemory.empty());
+  ASSERT_NE(runningMemory, killedMemory);
+
+  const fs::path unlocked = runtime.Make("kst-Ab12Cd", true);
+  const fs::path beingMade = runtime.Make("kst-Ef34Gh", false);
+  const fs::path otherName = runtime.Make("kst-toolong1", true);
+  fs::path otherUser;
+  if (geteuid() == 0) {
+    otherUser = runtime.Make("kst-Ij56Kl", true);
+    ASSERT_EQ(chown(otherUser.c_str(), 65534, 65534), 0);
+  }
+  RunResult r = kst.Run("", {"KTLAUNCH", "A", "2"});
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(fs::exists(killedDirectory));
+  EXPECT_FALSE(fs::exists(unlocked));
+  EXPECT_TRUE(fs::exists(runningMemory));
+  EXPECT_TRUE(fs::exists(beingMade));
+  EXPECT_TRUE(fs::exists(otherName));
+  if (!otherUser.empty()) {
+    EXPECT_TRUE(fs::exists(otherUser));
+  }
+
+  kill(-running, SIGKILL);
+  waitpid(running, nullptr, 0);
 }
 
 }  // namespace
