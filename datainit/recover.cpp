@@ -188,7 +188,6 @@ bool BuildProgram::RecoverDataFile() {
     frame_.Slot().buffer = Padded(record, length);
     ++read_;
     frame_.PutSlotRecord(read_);
-    CrashPoint();
     frame_.UseNormalColours();
     PrintAt(frame_, 13, 46, Count6(read_));
     frame_.Request(next, 2, frame_.KY, keyNumber);
@@ -202,22 +201,44 @@ bool BuildProgram::RecoverDataFile() {
   frame_.FS = 2;
   frame_.CloseDataFile();
 
-  // The reload.
+  // The reload, into the template under its work name, as one transaction;
+  // the file takes its name only when the load is over.
   Rt().DrawScreenHeader(frame_.title);
   frame_.FrameShowStatusLine(1, "");
   frame_.FS = 2;
   frame_.Slot().fileName = listedName_;
   InitializeDataFile(true);
   frame_.FS = 2;
-  if (yearGiven_ || keyGiven_) frame_.Slot().fileName = completedName_;
+  const Text shown = yearGiven_ || keyGiven_ ? completedName_ : listedName_;
   frame_.FrameShowStatusLine(1, "");
+  frame_.Slot().fileName = work_.file.substr(work_.file.rfind('\\') + 1);
   frame_.Slot().state = frame::slotstate::kRequestPlain;
-  OpenDataFile();
+  slotDirectory_ = work_.directory;
+  OpenDataFile(shown);
+  slotDirectory_.clear();
+  frame_.Slot().fileName = shown;
   const auto newLength = static_cast<std::size_t>(frame_.Slot().recordLength);
   frame_.UseReverseColours();
   PrintAt(frame_, 25, 1, "LOADING FILE:");
   frame_.UseNormalColours();
   frame_.FramePrintText(" " + name + Text(6, ' '));
+  frame_.Request(op::kBeginTransaction, 2, Text(kKeyLength, ' '), 0);
+  LoadRecords(newLength);
+  frame_.FS = 2;
+  frame_.Request(op::kEndTransaction, 2, Text(kKeyLength, ' '), 0);
+  frame_.CloseDataFile();
+  PutReloadInPlace();
+  frame_.FS = kSaveSlot;
+  const Text savePath = frame_.Slot().directory + "\\" + frame_.Slot().fileName;
+  frame_.CloseDataFile();
+  FinalStatus(name, savePath);
+  read_ = loaded_ = duplicates_ = 0;
+  loadStatus_ = 0;
+  loadStopped_ = false;
+  return true;
+}
+
+void BuildProgram::LoadRecords(std::size_t length) {
   for (long i = 1; i <= read_; ++i) {
     frame_.FS = kSaveSlot;
     frame_.GetSlotRecord(i);
@@ -226,9 +247,8 @@ bool BuildProgram::RecoverDataFile() {
     frame_.UseNormalColours();
     PrintAt(frame_, 13, static_cast<int>((79 - line.size()) / 2), line);
     frame_.FS = 2;
-    frame_.Slot().buffer = Padded(record, newLength);
+    frame_.Slot().buffer = Padded(record, length);
     frame_.Request(op::kInsert, 2, Text(kKeyLength, ' '), 0);
-    CrashPoint();
     if (frame_.STAT == st::kOk) {
       ++loaded_;
     } else if (frame_.STAT == st::kDuplicateKey) {
@@ -238,20 +258,9 @@ bool BuildProgram::RecoverDataFile() {
     } else {
       loadStatus_ = frame_.STAT;
       loadStopped_ = true;
-      break;
+      return;
     }
   }
-  frame_.FS = 2;
-  frame_.CloseDataFile();
-  frame_.FS = kSaveSlot;
-  const Text savePath = frame_.Slot().directory + "\\" + frame_.Slot().fileName;
-  frame_.CloseDataFile();
-  FinishReload(FileDirectory(listedName_), GuardBase());
-  FinalStatus(name, savePath);
-  read_ = loaded_ = duplicates_ = 0;
-  loadStatus_ = 0;
-  loadStopped_ = false;
-  return true;
 }
 
 void BuildProgram::FinalStatus(const Text& name, const Text& savePath) {

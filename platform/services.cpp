@@ -1,7 +1,8 @@
-#include "platform/killpoint.h"
 #include "platform/services.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/killpoint.h"
 #include "platform/process.h"
 #include "platform/recman/recman.h"
 #include "platform/session.h"
@@ -86,15 +88,61 @@ class Descriptor {
   int fd_;
 };
 
-// A temporary file beside the destination; removed unless it became the destination.
+constexpr char kCopyPrefix[] = ".kstcopy-";
+
+// Whether the process that made a copy's temporary can still be at work on
+// it: its maker's pid (in the name) still runs, or a lock on it is held. A
+// pid reused by another process or one of another pid namespace only keeps
+// a leftover a while longer; the lock, taken right after the file is made,
+// covers the moment before it.
+bool CopyInProgress(const std::string& path, const std::string& name) {
+  const std::string digits = name.substr(
+      sizeof kCopyPrefix - 1, name.find('-', sizeof kCopyPrefix - 1) - (sizeof kCopyPrefix - 1));
+  char* end = nullptr;
+  const long pid = std::strtol(digits.c_str(), &end, 10);
+  if (!digits.empty() && *end == '\0' && pid > 0 &&
+      (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+    return true;
+  Descriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.Get() < 0) return errno != ENOENT;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd.Get(), F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
+// The temporaries of copies into directory whose makers no longer run.
+void ClearDeadCopies(const std::string& directory) {
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, sizeof kCopyPrefix - 1, kCopyPrefix) != 0) continue;
+    const std::string path = directory + "/" + name;
+    if (!CopyInProgress(path, name)) unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
+// A temporary file beside the destination, named with the pid of its maker
+// and locked while it is written; removed unless it became the destination.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& destination) {
     std::size_t slash = destination.rfind('/');
-    path_ = (slash == std::string::npos ? std::string(".") : destination.substr(0, slash)) +
-            "/.kstcopy-XXXXXX";
-    fd_ = mkstemp(path_.data());
-    if (fd_ < 0) path_.clear();
+    const std::string directory =
+        slash == std::string::npos ? std::string(".") : destination.substr(0, slash);
+    ClearDeadCopies(directory);
+    path_ = directory + "/" + kCopyPrefix + std::to_string(getpid()) + "-XXXXXX";
+    fd_ = mkostemp(path_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      path_.clear();
+      return;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    fcntl(fd_, F_OFD_SETLK, &lock);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
