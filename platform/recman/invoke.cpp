@@ -97,12 +97,8 @@ int16_t GetDirectory(std::string& key, int keyNumber) {
   return status::kOk;
 }
 
-bool IsWrite(int operation) {
-  return operation == op::kInsert || operation == op::kUpdate || operation == op::kDelete;
-}
-
-// Begin, end or abort the station's transaction. It covers every file written
-// while it runs: each takes its part at its first write.
+// Begin, end or abort the station's transaction. It covers every file used
+// while it runs: each takes its part at its first request.
 int16_t Transaction(int operation) {
   Service& s = State();
   if (operation == op::kBeginTransaction) {
@@ -167,7 +163,7 @@ int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data,
     Close(slot);
     return status::kOk;
   }
-  if (State().transaction && !slot.inTransaction && IsWrite(operation)) {
+  if (State().transaction && !slot.inTransaction) {
     if (int16_t begun = slot.file->BeginTransaction(); begun != status::kOk) return begun;
     slot.inTransaction = true;
   }

@@ -268,5 +268,20 @@ TEST_F(InvokeTest, ATransactionKeepsOrDropsItsWritesTogether) {
   EXPECT_EQ(count(), 5);
 }
 
+// Reads of a file open for reading only, in a transaction: one state of the
+// file, the transaction ended as any other.
+TEST_F(InvokeTest, AReadOnlyFileReadsInATransaction) {
+  ASSERT_EQ(Call(op::kOpen, 2, Path("C:\\KST\\UTPRNTR"), -2).status, 0);
+  ASSERT_EQ(Call(op::kBeginTransaction, 0).status, 0);
+  std::vector<int> ids;
+  for (Result r = Call(op::kStepFirst, 2); r.status == 0; r = Call(op::kStepNext, 2))
+    ids.push_back(Id(r.data));
+  EXPECT_EQ(ids, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(Call(op::kInsert, 2, "", 0, Record(40)).status, status::kAccessDenied);
+  EXPECT_EQ(Call(op::kEndTransaction, 0).status, 0);
+  EXPECT_EQ(Call(op::kBeginTransaction, 0).status, 0);
+  EXPECT_EQ(Call(op::kAbortTransaction, 0).status, 0);
+}
+
 }  // namespace
 }  // namespace plat::recman

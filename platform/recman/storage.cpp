@@ -456,7 +456,8 @@ int16_t Storage::EndBulk(bool commit) {
 
 int16_t Storage::BeginTransaction() {
   if (bulk_ || transaction_ || sqlite3_get_autocommit(db_) == 0) return status::kInvalidOperation;
-  if (int16_t s = BeginWrite(); s != status::kOk) return s;
+  // A file open for reading only gives its reads one state of the file.
+  if (int16_t s = readOnly_ ? Run("BEGIN") : BeginWrite(); s != status::kOk) return s;
   transaction_ = true;
   return status::kOk;
 }

@@ -121,7 +121,8 @@ class Storage {
   // A transaction of the station: the writes between the two calls are kept
   // or dropped together by EndTransaction, each of them still whole or not at
   // all inside it (a duplicate refused leaves the others standing). The file
-  // stays locked for other stations meanwhile.
+  // stays locked for other stations meanwhile (for their writes only, where
+  // this station may only read it: its reads then see one state of the file).
   int16_t BeginTransaction();
   int16_t EndTransaction(bool commit);
 
