@@ -155,8 +155,17 @@ bool BuildProgram::RecoverDataFile() {
   const bool alongKey = keyNumber_ >= 0;
   const Int next = alongKey ? op::kGetNext : op::kStepNext;
   const Int keyNumber = static_cast<Int>(alongKey ? keyNumber_ : 0);
+  // The reads go in one transaction: they see one state of the file, and
+  // cost no lock of their own each.
+  const auto endReads = [&] {
+    const Int status = frame_.STAT;
+    frame_.Request(op::kEndTransaction, 2, Text(kKeyLength, ' '), 0);
+    frame_.STAT = status;
+  };
+  frame_.Request(op::kBeginTransaction, 2, Text(kKeyLength, ' '), 0);
   frame_.FS = 2;
   RawRequest(alongKey ? op::kGetFirst : op::kStepNext, Text(kKeyLength, ' '), keyNumber);
+  if (frame_.STAT != st::kOk) endReads();
   if (frame_.STAT == st::kInvalidKeyNumber && alongKey) {
     ShowMessage(frame_, "User Input Error:" + Decimal(keyNumber_) +
                             " is not a valid Key Number for the file " + name);
@@ -192,6 +201,7 @@ bool BuildProgram::RecoverDataFile() {
     PrintAt(frame_, 13, 46, Count6(read_));
     frame_.Request(next, 2, frame_.KY, keyNumber);
   }
+  if (read_ > 0) endReads();
   if (frame_.STAT != st::kEndOfFile) {
     if (AbnormalTermination(frame_.STAT, true) == 'A') {
       closeBoth();
