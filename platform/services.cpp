@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "platform/dos.h"
 #include "platform/headless.h"
@@ -90,19 +91,29 @@ class Descriptor {
 
 constexpr char kCopyPrefix[] = ".kstcopy-";
 
+// Whether the process of pid still runs: a killed one not yet reaped by its
+// parent (a zombie) runs no more.
+bool Runs(long pid) {
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t end = line.rfind(')');
+  return end == std::string::npos || end + 2 >= line.size() ||
+         (line[end + 2] != 'Z' && line[end + 2] != 'X');
+}
+
 // Whether the process that made a copy's temporary can still be at work on
 // it: its maker's pid (in the name) still runs, or a lock on it is held. A
 // pid reused by another process or one of another pid namespace only keeps
 // a leftover a while longer; the lock, taken right after the file is made,
 // covers the moment before it.
 bool CopyInProgress(const std::string& path, const std::string& name) {
-  const std::string digits = name.substr(
-      sizeof kCopyPrefix - 1, name.find('-', sizeof kCopyPrefix - 1) - (sizeof kCopyPrefix - 1));
+  const std::size_t from = sizeof kCopyPrefix - 1;
+  const std::string digits = name.substr(from, name.find('-', from) - from);
   char* end = nullptr;
   const long pid = std::strtol(digits.c_str(), &end, 10);
-  if (!digits.empty() && *end == '\0' && pid > 0 &&
-      (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
-    return true;
+  if (!digits.empty() && *end == '\0' && pid > 0 && Runs(pid)) return true;
   Descriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.Get() < 0) return errno != ENOENT;
   struct flock lock {};

@@ -527,7 +527,12 @@ TEST_F(DataInit, TheNextCopyClearsOnlyWhatDeadCopiesLeft) {
   const std::string mine = ".kstcopy-" + std::to_string(getpid()) + "-live01";
   const std::string dead = ".kstcopy-999999999-dead01";
   const std::string locked = ".kstcopy-999999999-held01";
-  for (const std::string& name : {mine, dead, locked, std::string(".kstcopy-old001")})
+  // A maker killed and not yet reaped by its parent runs no more.
+  const pid_t zombie = fork();
+  if (zombie == 0) _exit(0);
+  ASSERT_GT(zombie, 0);
+  const std::string killed = ".kstcopy-" + std::to_string(zombie) + "-zomb01";
+  for (const std::string& name : {mine, dead, locked, killed, std::string(".kstcopy-old001")})
     kst_.WriteFile("ACME/" + name, "part");
   const int fd = open((acme / locked).c_str(), O_RDWR);
   ASSERT_GE(fd, 0);
@@ -535,12 +540,16 @@ TEST_F(DataInit, TheNextCopyClearsOnlyWhatDeadCopiesLeft) {
   lock.l_type = F_WRLCK;
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT), 0);
   RunResult r = Build(std::string(kFirstFile) + "<Esc><Esc>");
   close(fd);
+  waitpid(zombie, nullptr, 0);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_TRUE(fs::exists(acme / mine));
   EXPECT_TRUE(fs::exists(acme / locked));
   EXPECT_FALSE(fs::exists(acme / dead));
+  EXPECT_FALSE(fs::exists(acme / killed));
   EXPECT_FALSE(fs::exists(acme / ".kstcopy-old001"));
   EXPECT_EQ(Slurp(Data("ARCUST")), Slurp(Template("ARCUST")));
 }
