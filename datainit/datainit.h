@@ -69,16 +69,9 @@ Text StatusArrowsHelp();
 constexpr int kApplicationRows = 14;
 std::vector<Application> ApplicationTable(int count);
 
-// The program stops dead here when the master environment's KST_DATAINIT_KILL
-// names this step's number (counted from 1 over the run): the tests' way of
-// cutting a run short at any step of its file work.
-void CrashPoint();
-
-// The old file of a replacement in directory, by the guard's base name: put
-// back after a run cut short (false when it could not be), or let go at the
-// end of a reload.
+// What a run cut short left in directory, by the guard's base name, put
+// right (false when an old file could not be put back).
 bool SettleDirectory(const Text& directory, const Text& base);
-void FinishReload(const Text& directory, const Text& base);
 
 // --- KUBUILD ------------------------------------------------------------------------
 
@@ -110,11 +103,15 @@ class BuildProgram {
   bool Recovery() const { return mode_ == Mode::kRecover; }
 
   // Initialization.
-  void InitializeDataFile(bool keepOldFile = false);
+  // reload: the template is left under the work name for the records to be
+  // loaded into; PutReloadInPlace then gives it the file's name.
+  void InitializeDataFile(bool reload = false);
+  void PutReloadInPlace();
   void PrepareDataDirectories(const Text& name);
   // The program's exceptions to the frame: its slot-path rule.
   frame::FramePolicy Policy();
-  void OpenDataFile(Int openMode = 0);
+  // The banner names shown, or the slot's name.
+  void OpenDataFile(Int openMode = 0, const Text& shown = "");
   void RawRequest(Int opcode, const Text& key, Int keyNumber);
   void SetRecordManagerDirectory(const Text& directory);
   Text TemplateName(const Text& name) const;
@@ -126,6 +123,7 @@ class BuildProgram {
   // False when the confirmation is to be asked again.
   bool RecoverDataFile();
   char AbnormalTermination(Int status, bool longForm);
+  void LoadRecords(std::size_t length);
   void FinalStatus(const Text& name, const Text& savePath);
   long RecordsOnFile();
 
@@ -146,6 +144,11 @@ class BuildProgram {
   long read_ = 0, loaded_ = 0, duplicates_ = 0;
   Int loadStatus_ = 0;
   bool loadStopped_ = false;
+  // The file a reload goes into, under its work name, and where it goes.
+  struct WorkFile {
+    Text directory, file, destination;
+  } work_;
+  Text slotDirectory_;  // when set, the directory of the slot opened
 };
 
 // --- KUDICT -------------------------------------------------------------------------

@@ -2,18 +2,23 @@
 // record-manager call without the status rule, the directories of the data,
 // and the replacement of the old file that never loses it.
 //
-// The old file is moved aside under the guard name (<user>.CHK) only after a
-// note names it (<user>.CHN); the template is copied under a name of its own
-// (<user>.NEW) and renamed into place only when whole. A run cut short leaves
-// the note behind, and the next run in that directory puts the old file back
-// before anything else (see SettleInterruptedRun). A recovery keeps the old
-// file under the guard name until its reload is over, with a note of its own
-// (<user>.CHL): a reload cut short gives the old file back too.
+// The file under its name is at every moment the old one or the new one,
+// whole: the template is copied under a work name (<user>.NEW), a recovery
+// reloads its records there, and the work file then takes the name in one
+// rename. Meanwhile the old file is kept under the guard name (<user>.CHK)
+// too, by a second link. A run cut short leaves at most the work file and the
+// guard, which the next run in that directory clears; the notes (<user>.CHN,
+// <user>.CHL) of a run of earlier versions still give their old file back.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 
 #include "basic/basic.h"
 #include "datainit/datainit.h"
 #include "platform/dos.h"
+#include "platform/killpoint.h"
 #include "platform/recman/status.h"
 
 namespace datainit {
@@ -50,12 +55,6 @@ struct Replacement {
         loadNote(directory + "\\" + base + ".CHL") {}
 };
 
-int WriteNote(const Text& path, const Text& destination) {
-  dos::RandomFile file;
-  if (int error = file.Open(path, kNoteLength, true); error != dos::kOk) return error;
-  return file.Write(1, destination);
-}
-
 bool ReadNote(const Text& path, Text& destination) {
   if (!dos::Exists(path)) return false;
   dos::RandomFile file;
@@ -70,9 +69,10 @@ void Remove(const Text& path) {
   dos::DeleteFiles(path);
 }
 
-// What a run cut short left in the directory, put right: the old file back
-// under its name, unless the new one had been put wholly in its place. False
-// when the old file could not be put back (it then stays under the guard name).
+// What a run cut short left in the directory, put right: the work file goes;
+// a note of an earlier version's run gives its old file back under its name,
+// unless the new one had been put wholly in its place. False when the old
+// file could not be put back (it then stays under the guard name).
 bool SettleInterruptedRun(const Replacement& r) {
   Remove(r.copy);
   Text destination;
@@ -96,6 +96,35 @@ bool SettleInterruptedRun(const Replacement& r) {
   Remove(r.loadNote);
   Remove(r.initNote);
   return true;
+}
+
+// The old file kept under the guard name as well, by a second link: the DOS
+// error of the rename that the guard stands for (file not found: there is no
+// old file; access denied: it is open at a workstation; file exists: the
+// guard name is taken). A file system without links keeps no guard.
+int KeepOldFile(const Text& destination, const Text& guard) {
+  plat::KillPoint();
+  std::string from, to;
+  if (int error = dos::ToHostForWriting(destination, from); error != dos::kOk) return error;
+  struct stat info {};
+  if (lstat(from.c_str(), &info) != 0) return dos::kFileNotFound;
+  if (dos::IsOpenAnywhere(from)) return dos::kAccessDenied;
+  if (int error = dos::ToHostForWriting(guard, to); error != dos::kOk) return error;
+  if (link(from.c_str(), to.c_str()) != 0 && errno == EEXIST) return dos::kFileExists;
+  return dos::kOk;
+}
+
+// The work file renamed over the file's name in one step, unless the file is
+// open at a workstation meanwhile.
+int PutInPlace(const Text& work, const Text& destination) {
+  plat::KillPoint();
+  std::string from, to;
+  if (int error = dos::ToHostForWriting(work, from); error != dos::kOk) return error;
+  if (int error = dos::ToHostForWriting(destination, to); error != dos::kOk) return error;
+  if (dos::IsOpenAnywhere(to)) return dos::kAccessDenied;
+  // The journal of a writer killed on the old file belongs to the old file.
+  unlink(dos::JournalOf(to).c_str());
+  return rename(from.c_str(), to.c_str()) == 0 ? dos::kOk : dos::FromErrno(errno);
 }
 
 }  // namespace
@@ -129,7 +158,7 @@ Text BuildProgram::FileDirectory(const Text& name) {
   return directory;
 }
 
-void BuildProgram::OpenDataFile(Int openMode) {
+void BuildProgram::OpenDataFile(Int openMode, const Text& shown) {
   if (firstOpen_) {
     Rt().DrawScreenHeader(frame_.title);
     frame_.FrameShowStatusLine(1, "");
@@ -140,7 +169,7 @@ void BuildProgram::OpenDataFile(Int openMode) {
   frame_.FrameSetPosition(25, 1);
   frame_.FramePrintText("OPENING FILE:");
   frame_.UseNormalColours();
-  frame_.FramePrintText(" " + slot.fileName + Text(8, ' '));
+  frame_.FramePrintText(" " + (shown.empty() ? slot.fileName : shown) + Text(8, ' '));
   if (slot.state != frame::slotstate::kPlainFile) slot.buffer.clear();  // no owner name
   frame_.OpenDataFile(openMode);
 }
@@ -205,7 +234,7 @@ void BuildProgram::ShowInitFailure(const Text& message) {
   frame_.ExitProgram();
 }
 
-void BuildProgram::InitializeDataFile(bool keepOldFile) {
+void BuildProgram::InitializeDataFile(bool reload) {
   frame_.request.slot = 2;
   const Text name = frame_.Slot().fileName;
   frame_.FrameShowStatusLine(1, "");
@@ -231,60 +260,43 @@ void BuildProgram::InitializeDataFile(bool keepOldFile) {
     ShowInitFailure("Can't Init: " + destination + " currently in use (Error=" + Decimal(error) +
                     ")");
   };
-  // A guard that an interrupted run left with its note holds an old file:
-  // it is put back, never deleted. One that cannot be put back yet stands in
-  // the way, with its note, until a later run can.
+  // A guard that an earlier version's run left with its note holds an old
+  // file: it is put back, never deleted. One that cannot be put back yet
+  // stands in the way, with its note, until a later run can.
   if (!SettleInterruptedRun(r)) inUse(kFileAlreadyExists);
   Remove(r.guard);
-  const auto failed = [&](Int status) {
-    ShowInitFailure("Init Failed: Source=" + source + ", Dest=" + destination +
-                    ", Status=" + Decimal(status));
-  };
-  if (int error = WriteNote(r.initNote, destination); error != dos::kOk) failed(error);
-  CrashPoint();
-  const int renameError = dos::BasicErrorFor(dos::Rename(destination, r.guard));
-  const bool renamed = renameError == 0;
-  if (renameError != 0 && renameError != kFileNotFound) {
-    Remove(r.initNote);
-    inUse(renameError);
-  }
-  CrashPoint();
+  const int keepError = dos::BasicErrorFor(KeepOldFile(destination, r.guard));
+  if (keepError != 0 && keepError != kFileNotFound) inUse(keepError);
   Int status = 0;
   Call(Rt().CopyFile, source + Text(1, '\0'), r.copy + Text(1, '\0'), status);
-  CrashPoint();
-  if (status == 0 && keepOldFile) {
-    // From here a cut gives the old file back, whatever the reload reached.
-    status = static_cast<Int>(WriteNote(r.loadNote, destination));
-    CrashPoint();
-  }
-  if (status == 0) status = static_cast<Int>(dos::Rename(r.copy, destination));
+  if (status == 0 && !reload) status = static_cast<Int>(PutInPlace(r.copy, destination));
   if (status != 0) {
     Remove(r.copy);
-    if (renamed) dos::Rename(r.guard, destination);
-    Remove(r.loadNote);
-    if (!dos::Exists(r.guard)) Remove(r.initNote);
-    failed(status);
-  }
-  CrashPoint();
-  if (!keepOldFile) {
     Remove(r.guard);
-    CrashPoint();
-    Remove(r.initNote);
-  } else {
-    Remove(r.initNote);
+    ShowInitFailure("Init Failed: Source=" + source + ", Dest=" + destination +
+                    ", Status=" + Decimal(status));
   }
-  CrashPoint();
+  if (reload) {
+    work_ = {directory, r.copy, destination};
+  } else {
+    Remove(r.guard);
+  }
   frame_.request.slot = 2;
   frame_.Slot().directory.clear();
 }
 
-// The end of a reload: the old file kept under the guard name goes.
-void FinishReload(const Text& directory, const Text& base) {
-  const Replacement r(directory, base);
+// The end of a reload: the whole work file takes the file's name, and the old
+// file kept under the guard name goes.
+void BuildProgram::PutReloadInPlace() {
+  const Replacement r(work_.directory, GuardBase());
+  if (int error = PutInPlace(work_.file, work_.destination); error != dos::kOk) {
+    Remove(r.copy);
+    Remove(r.guard);
+    ShowInitFailure("Can't Init: " + work_.destination +
+                    " currently in use (Error=" + Decimal(dos::BasicErrorFor(error)) + ")");
+  }
   Remove(r.guard);
-  CrashPoint();
-  Remove(r.loadNote);
-  Remove(r.initNote);
+  work_ = {};
 }
 
 // Before a recovery reads its file: what an earlier run cut short is put right.

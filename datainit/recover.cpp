@@ -154,8 +154,17 @@ bool BuildProgram::RecoverDataFile() {
   const bool alongKey = keyNumber_ >= 0;
   const Int next = alongKey ? op::kGetNext : op::kStepNext;
   const Int keyNumber = static_cast<Int>(alongKey ? keyNumber_ : 0);
+  // The reads go in one transaction: they see one state of the file, and
+  // cost no lock of their own each.
+  const auto endReads = [&] {
+    const Int status = frame_.request.status;
+    frame_.Request(op::kEndTransaction, 2, Text(kKeyLength, ' '), 0);
+    frame_.request.status = status;
+  };
+  frame_.Request(op::kBeginTransaction, 2, Text(kKeyLength, ' '), 0);
   frame_.request.slot = 2;
   RawRequest(alongKey ? op::kGetFirst : op::kStepNext, Text(kKeyLength, ' '), keyNumber);
+  if (frame_.request.status != st::kOk) endReads();
   if (frame_.request.status == st::kInvalidKeyNumber && alongKey) {
     ShowMessage(frame_, "User Input Error:" + Decimal(keyNumber_) +
                             " is not a valid Key Number for the file " + name);
@@ -187,11 +196,11 @@ bool BuildProgram::RecoverDataFile() {
     frame_.Slot().buffer = Padded(record, length);
     ++read_;
     frame_.PutSlotRecord(read_);
-    CrashPoint();
     frame_.UseNormalColours();
     PrintAt(frame_, 13, 46, Count6(read_));
     frame_.Request(next, 2, frame_.request.key, keyNumber);
   }
+  if (read_ > 0) endReads();
   if (frame_.request.status != st::kEndOfFile) {
     if (AbnormalTermination(frame_.request.status, true) == 'A') {
       closeBoth();
@@ -201,22 +210,44 @@ bool BuildProgram::RecoverDataFile() {
   frame_.request.slot = 2;
   frame_.CloseDataFile();
 
-  // The reload.
+  // The reload, into the template under its work name, as one transaction;
+  // the file takes its name only when the load is over.
   Rt().DrawScreenHeader(frame_.title);
   frame_.FrameShowStatusLine(1, "");
   frame_.request.slot = 2;
   frame_.Slot().fileName = listedName_;
   InitializeDataFile(true);
   frame_.request.slot = 2;
-  if (yearGiven_ || keyGiven_) frame_.Slot().fileName = completedName_;
+  const Text shown = yearGiven_ || keyGiven_ ? completedName_ : listedName_;
   frame_.FrameShowStatusLine(1, "");
+  frame_.Slot().fileName = work_.file.substr(work_.file.rfind('\\') + 1);
   frame_.Slot().state = frame::slotstate::kRequestPlain;
-  OpenDataFile();
+  slotDirectory_ = work_.directory;
+  OpenDataFile(0, shown);
+  slotDirectory_.clear();
+  frame_.Slot().fileName = shown;
   const auto newLength = static_cast<std::size_t>(frame_.Slot().recordLength);
   frame_.UseReverseColours();
   PrintAt(frame_, 25, 1, "LOADING FILE:");
   frame_.UseNormalColours();
   frame_.FramePrintText(" " + name + Text(6, ' '));
+  frame_.Request(op::kBeginTransaction, 2, Text(kKeyLength, ' '), 0);
+  LoadRecords(newLength);
+  frame_.request.slot = 2;
+  frame_.Request(op::kEndTransaction, 2, Text(kKeyLength, ' '), 0);
+  frame_.CloseDataFile();
+  PutReloadInPlace();
+  frame_.request.slot = kSaveSlot;
+  const Text savePath = frame_.Slot().directory + "\\" + frame_.Slot().fileName;
+  frame_.CloseDataFile();
+  FinalStatus(name, savePath);
+  read_ = loaded_ = duplicates_ = 0;
+  loadStatus_ = 0;
+  loadStopped_ = false;
+  return true;
+}
+
+void BuildProgram::LoadRecords(std::size_t length) {
   for (long i = 1; i <= read_; ++i) {
     frame_.request.slot = kSaveSlot;
     frame_.GetSlotRecord(i);
@@ -225,9 +256,8 @@ bool BuildProgram::RecoverDataFile() {
     frame_.UseNormalColours();
     PrintAt(frame_, 13, static_cast<int>((79 - line.size()) / 2), line);
     frame_.request.slot = 2;
-    frame_.Slot().buffer = Padded(record, newLength);
+    frame_.Slot().buffer = Padded(record, length);
     frame_.Request(op::kInsert, 2, Text(kKeyLength, ' '), 0);
-    CrashPoint();
     if (frame_.request.status == st::kOk) {
       ++loaded_;
     } else if (frame_.request.status == st::kDuplicateKey) {
@@ -237,20 +267,9 @@ bool BuildProgram::RecoverDataFile() {
     } else {
       loadStatus_ = frame_.request.status;
       loadStopped_ = true;
-      break;
+      return;
     }
   }
-  frame_.request.slot = 2;
-  frame_.CloseDataFile();
-  frame_.request.slot = kSaveSlot;
-  const Text savePath = frame_.Slot().directory + "\\" + frame_.Slot().fileName;
-  frame_.CloseDataFile();
-  FinishReload(FileDirectory(listedName_), GuardBase());
-  FinalStatus(name, savePath);
-  read_ = loaded_ = duplicates_ = 0;
-  loadStatus_ = 0;
-  loadStopped_ = false;
-  return true;
 }
 
 void BuildProgram::FinalStatus(const Text& name, const Text& savePath) {

@@ -1,7 +1,6 @@
 // The front end of KUBUILD: the caution screen, the application and the file,
 // the prompts that complete a file name, the confirmation box and the run over
 // all files; and what KUDICT shares of it.
-#include <csignal>
 #include <cstdlib>
 
 #include "basic/basic.h"
@@ -181,22 +180,15 @@ bool ShowCaution(frame::ProgramFrame& frame, const Text& warning, bool beep) {
   return EnterOrEsc(frame);
 }
 
-void CrashPoint() {
-  static long step = 0;
-  static const long at = [] {
-    const char* value = std::getenv("KST_DATAINIT_KILL");
-    return value ? std::atol(value) : 0L;
-  }();
-  if (at > 0 && ++step == at) std::raise(SIGKILL);
-}
-
 // --- KUBUILD's selection ---------------------------------------------------------------
 
 BuildProgram::BuildProgram() : frame_("", Policy()) {}
 
 frame::FramePolicy BuildProgram::Policy() {
   frame::FramePolicy policy;
-  policy.slotPathRule = [this] { return SlotPath(frame_.Slot().fileName); };
+  policy.slotPathRule = [this] {
+    return slotDirectory_.empty() ? SlotPath(frame_.Slot().fileName) : slotDirectory_;
+  };
   return policy;
 }
 

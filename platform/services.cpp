@@ -1,12 +1,15 @@
 #include "platform/services.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "platform/block.h"
 #include "platform/dos.h"
@@ -79,15 +82,71 @@ class Descriptor {
   int fd_;
 };
 
-// A temporary file beside the destination; removed unless it became the destination.
+constexpr char kCopyPrefix[] = ".kstcopy-";
+
+// Whether the process of pid still runs: a killed one not yet reaped by its
+// parent (a zombie) runs no more.
+bool Runs(long pid) {
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t end = line.rfind(')');
+  return end == std::string::npos || end + 2 >= line.size() ||
+         (line[end + 2] != 'Z' && line[end + 2] != 'X');
+}
+
+// Whether the process that made a copy's temporary can still be at work on
+// it: its maker's pid (in the name) still runs, or a lock on it is held. A
+// pid reused by another process or one of another pid namespace only keeps
+// a leftover a while longer; the lock, taken right after the file is made,
+// covers the moment before it.
+bool CopyInProgress(const std::string& path, const std::string& name) {
+  const std::size_t from = sizeof kCopyPrefix - 1;
+  const std::string digits = name.substr(from, name.find('-', from) - from);
+  char* end = nullptr;
+  const long pid = std::strtol(digits.c_str(), &end, 10);
+  if (!digits.empty() && *end == '\0' && pid > 0 && Runs(pid)) return true;
+  Descriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.Get() < 0) return errno != ENOENT;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd.Get(), F_OFD_GETLK, &lock) != 0 || lock.l_type != F_UNLCK;
+}
+
+// The temporaries of copies into directory whose makers no longer run.
+void ClearDeadCopies(const std::string& directory) {
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, sizeof kCopyPrefix - 1, kCopyPrefix) != 0) continue;
+    const std::string path = directory + "/" + name;
+    if (!CopyInProgress(path, name)) unlink(path.c_str());
+  }
+  closedir(dir);
+}
+
+// A temporary file beside the destination, named with the pid of its maker
+// and locked while it is written; removed unless it became the destination.
 class TemporaryFile {
  public:
   explicit TemporaryFile(const std::string& destination) {
     std::size_t slash = destination.rfind('/');
-    path_ = (slash == std::string::npos ? std::string(".") : destination.substr(0, slash)) +
-            "/.kstcopy-XXXXXX";
-    fd_ = mkstemp(path_.data());
-    if (fd_ < 0) path_.clear();
+    const std::string directory =
+        slash == std::string::npos ? std::string(".") : destination.substr(0, slash);
+    ClearDeadCopies(directory);
+    path_ = directory + "/" + kCopyPrefix + std::to_string(getpid()) + "-XXXXXX";
+    fd_ = mkostemp(path_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      path_.clear();
+      return;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    fcntl(fd_, F_OFD_SETLK, &lock);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;

@@ -47,6 +47,9 @@ class File {
   // A bulk load (the tool's): see Storage::BeginBulk.
   int16_t BeginBulk() { return store_->BeginBulk(); }
   int16_t EndBulk(bool commit) { return store_->EndBulk(commit); }
+  // The station's transaction on this file: see Storage::BeginTransaction.
+  int16_t BeginTransaction() { return store_->BeginTransaction(); }
+  int16_t EndTransaction(bool commit) { return store_->EndTransaction(commit); }
   // Number of records, or -1 when the file cannot be read.
   long RecordCount() { return store_->RecordCount(); }
 

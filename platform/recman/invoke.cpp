@@ -24,6 +24,7 @@ struct OpenFile {
   dos::OpenMark mark;  // declared first: it goes after the database is closed
   std::unique_ptr<File> file;
   std::string dosName;
+  bool inTransaction = false;  // written in the station's transaction
 };
 
 struct Service {
@@ -32,6 +33,7 @@ struct Service {
   std::string faultError;
   FaultPlan faults;
   bool faultsRead = false;
+  bool transaction = false;  // begun and not yet ended or aborted
 };
 
 Service& State() {
@@ -43,6 +45,7 @@ void Close(OpenFile& slot) {
   slot.file.reset();
   slot.mark = dos::OpenMark();
   slot.dosName.clear();
+  slot.inTransaction = false;
 }
 
 bool ValidFileNumber(int n) {
@@ -94,6 +97,32 @@ int16_t GetDirectory(std::string& key, int keyNumber) {
   return status::kOk;
 }
 
+// Begin, end or abort the station's transaction. It covers every file used
+// while it runs: each takes its part at its first request.
+int16_t Transaction(int operation) {
+  Service& s = State();
+  if (operation == op::kBeginTransaction) {
+    if (s.transaction) return status::kTransactionActive;
+    s.transaction = true;
+    return status::kOk;
+  }
+  if (!s.transaction) return status::kNoTransaction;
+  s.transaction = false;
+  int16_t result = status::kOk;
+  for (OpenFile& file : s.files) {
+    if (!file.inTransaction) continue;
+    file.inTransaction = false;
+    int16_t ended = file.file->EndTransaction(operation == op::kEndTransaction);
+    if (result == status::kOk) result = ended;
+  }
+  return result;
+}
+
+bool IsTransaction(int operation) {
+  return operation == op::kBeginTransaction || operation == op::kEndTransaction ||
+         operation == op::kAbortTransaction;
+}
+
 int16_t OpenOn(OpenFile& slot, const std::string& key, int openMode, const std::string& data) {
   Close(slot);  // a file number opened again gives up what it held
   std::string path = UpToNul(key);
@@ -115,9 +144,11 @@ int16_t OpenOn(OpenFile& slot, const std::string& key, int openMode, const std::
 }
 
 int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data, int fileNumber) {
-  if (operation == op::kSetDirectory || operation == op::kGetDirectory) {
+  if (operation == op::kSetDirectory || operation == op::kGetDirectory ||
+      IsTransaction(operation)) {
     if (int injected = InjectedStatus(operation, ""); injected >= 0)
       return static_cast<int16_t>(injected);
+    if (IsTransaction(operation)) return Transaction(operation);
     return operation == op::kSetDirectory ? SetDirectory(key) : GetDirectory(key, keyNumber);
   }
   if (!ValidFileNumber(fileNumber)) return status::kBadFileNumber;
@@ -132,6 +163,10 @@ int16_t Serve(int operation, std::string& key, int keyNumber, std::string& data,
     int16_t result = slot.file->Close();
     Close(slot);
     return result;
+  }
+  if (State().transaction && !slot.inTransaction) {
+    if (int16_t begun = slot.file->BeginTransaction(); begun != status::kOk) return begun;
+    slot.inTransaction = true;
   }
   return slot.file->Request(operation, key, keyNumber, data);
 }

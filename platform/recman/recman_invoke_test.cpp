@@ -236,5 +236,52 @@ TEST_F(InvokeTest, InjectedFaults) {
   EXPECT_EQ(Call(op::kGetFirst, 1).status, 0);
 }
 
+// The station's transaction: the writes in it are kept by end transaction and
+// dropped by abort (or by a close before the end); a duplicate refused in it
+// goes alone.
+TEST_F(InvokeTest, ATransactionKeepsOrDropsItsWritesTogether) {
+  const std::string file = Path("C:\\KST\\UTPRNTR");
+  auto count = [&] {
+    std::unique_ptr<File> f;
+    EXPECT_EQ(File::Open((root_ / "KST" / "UTPRNTR").string(), -2, "", f), 0);
+    return f ? f->RecordCount() : -1;
+  };
+  for (int ending : {op::kEndTransaction, op::kAbortTransaction, op::kClose}) {
+    ASSERT_EQ(Call(op::kOpen, 1, file).status, 0);
+    const long before = count();
+    EXPECT_EQ(Call(op::kEndTransaction, 0).status, status::kNoTransaction);
+    ASSERT_EQ(Call(op::kBeginTransaction, 0).status, 0);
+    EXPECT_EQ(Call(op::kBeginTransaction, 0).status, status::kTransactionActive);
+    EXPECT_EQ(Call(op::kInsert, 1, "", 0, Record(100 + static_cast<int>(before))).status, 0);
+    EXPECT_EQ(Call(op::kInsert, 1, "", 0, Record(10)).status, status::kDuplicateKey);
+    EXPECT_EQ(Call(op::kInsert, 1, "", 0, Record(200 + static_cast<int>(before))).status, 0);
+    if (ending == op::kClose) {
+      EXPECT_EQ(Call(op::kClose, 1).status, 0);
+      EXPECT_EQ(Call(op::kAbortTransaction, 0).status, 0);
+      EXPECT_EQ(count(), before);
+      continue;
+    }
+    EXPECT_EQ(Call(ending, 0).status, 0);
+    EXPECT_EQ(count(), ending == op::kEndTransaction ? before + 2 : before);
+    EXPECT_EQ(Call(op::kClose, 1).status, 0);
+  }
+  EXPECT_EQ(count(), 5);
+}
+
+// Reads of a file open for reading only, in a transaction: one state of the
+// file, the transaction ended as any other.
+TEST_F(InvokeTest, AReadOnlyFileReadsInATransaction) {
+  ASSERT_EQ(Call(op::kOpen, 2, Path("C:\\KST\\UTPRNTR"), -2).status, 0);
+  ASSERT_EQ(Call(op::kBeginTransaction, 0).status, 0);
+  std::vector<int> ids;
+  for (Result r = Call(op::kStepFirst, 2); r.status == 0; r = Call(op::kStepNext, 2))
+    ids.push_back(Id(r.data));
+  EXPECT_EQ(ids, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(Call(op::kInsert, 2, "", 0, Record(40)).status, status::kAccessDenied);
+  EXPECT_EQ(Call(op::kEndTransaction, 0).status, 0);
+  EXPECT_EQ(Call(op::kBeginTransaction, 0).status, 0);
+  EXPECT_EQ(Call(op::kAbortTransaction, 0).status, 0);
+}
+
 }  // namespace
 }  // namespace plat::recman

@@ -9,9 +9,10 @@ namespace op {
 constexpr int kOpen = 0, kClose = 1, kInsert = 2, kUpdate = 3, kDelete = 4, kGetEqual = 5,
               kGetNext = 6, kGetPrevious = 7, kGetGreater = 8, kGetGreaterOrEqual = 9,
               kGetLess = 10, kGetLessOrEqual = 11, kGetFirst = 12, kGetLast = 13, kStat = 15,
-              kSetDirectory = 17, kGetDirectory = 18, kGetPosition = 22, kGetDirect = 23,
-              kStepNext = 24, kUnlock = 27, kSetOwner = 29, kClearOwner = 30, kStepFirst = 33,
-              kStepLast = 34, kStepPrevious = 35;
+              kSetDirectory = 17, kGetDirectory = 18, kBeginTransaction = 19, kEndTransaction = 20,
+              kAbortTransaction = 21, kGetPosition = 22, kGetDirect = 23, kStepNext = 24,
+              kUnlock = 27, kSetOwner = 29, kClearOwner = 30, kStepFirst = 33, kStepLast = 34,
+              kStepPrevious = 35;
 // Added to a get or step operation: lock the record read, without waiting.
 constexpr int kNoWaitLock = 200;
 }  // namespace op
@@ -33,7 +34,10 @@ constexpr int16_t kDiskFull = 18;
 constexpr int16_t kInactive = 20;  // the fault setting is wrong: no call is served
 constexpr int16_t kDataBufferTooShort = 22;
 constexpr int16_t kNotRecordManagerFile = 30;
-constexpr int16_t kDirectoryError = 35;  // a missing directory or drive (set, get directory)
+constexpr int16_t kDirectoryError = 35;
+constexpr int16_t kTransactionActive = 37;  // begin transaction inside one
+constexpr int16_t kNoTransaction = 39;      // end or abort transaction outside one  // a missing
+                                            // directory or drive (set, get directory)
 constexpr int16_t kInvalidRecordAddress = 43;
 constexpr int16_t kAccessDenied = 46;  // a write without the owner name, or a wrong owner
 constexpr int16_t kOwnerError = 51;    // owner already set, empty, or key and data differ

@@ -432,6 +432,24 @@ int16_t Storage::EndBulk(bool commit) {
   return EndWrite(failure);
 }
 
+int16_t Storage::BeginTransaction() {
+  if (bulk_ || transaction_ || sqlite3_get_autocommit(db_) == 0) return status::kInvalidOperation;
+  // A file open for reading only gives its reads one state of the file.
+  if (int16_t s = readOnly_ ? Run("BEGIN") : BeginWrite(); s != status::kOk) return s;
+  transaction_ = true;
+  return status::kOk;
+}
+
+int16_t Storage::EndTransaction(bool commit) {
+  if (!transaction_) return status::kInvalidOperation;
+  transaction_ = false;
+  if (!commit) {
+    nextPosition_ = 0;
+    return Run("ROLLBACK");
+  }
+  return EndWrite(status::kOk);
+}
+
 long Storage::RecordCount() {
   Query q(Statement("SELECT count(*) FROM record"));
   return q.Step() == SQLITE_ROW ? static_cast<long>(q.Int(0)) : -1;
@@ -514,9 +532,12 @@ int16_t Storage::Run(const char* sql) {
 // A write begins IMMEDIATE, so that two stations never both hold a read lock
 // and wait for each other's write. Inside a bulk load it is part of the load's
 // transaction, and a failed one fails the load: the load is all or none.
+// Inside a station's transaction it is a savepoint of it: a failed one goes
+// alone.
 
 int16_t Storage::BeginWrite() {
   if (bulk_) return status::kOk;
+  if (transaction_) return Run("SAVEPOINT write");
   int16_t s = Run("BEGIN IMMEDIATE");
   if (s != status::kOk) return s;
   // The next position is known from the last write while no other station
@@ -531,6 +552,14 @@ int16_t Storage::BeginWrite() {
 int16_t Storage::EndWrite(int16_t result) {
   if (bulk_) {
     if (result != status::kOk && bulkFailure_ == status::kOk) bulkFailure_ = result;
+    return result;
+  }
+  if (transaction_) {
+    if (result != status::kOk) {
+      Run("ROLLBACK TO write");
+      nextPosition_ = 0;
+    }
+    Run("RELEASE write");
     return result;
   }
   if (result == status::kOk) result = Run("COMMIT");

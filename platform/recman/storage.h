@@ -118,6 +118,13 @@ class Storage {
   // returns that write's status.
   int16_t BeginBulk();
   int16_t EndBulk(bool commit);
+  // A transaction of the station: the writes between the two calls are kept
+  // or dropped together by EndTransaction, each of them still whole or not at
+  // all inside it (a duplicate refused leaves the others standing). The file
+  // stays locked for other stations meanwhile (for their writes only, where
+  // this station may only read it: its reads then see one state of the file).
+  int16_t BeginTransaction();
+  int16_t EndTransaction(bool commit);
 
  private:
   Storage() = default;
@@ -145,6 +152,7 @@ class Storage {
   int accessMode_ = 0;
   bool bulk_ = false;
   int16_t bulkFailure_ = 0;  // the first write that failed in the bulk load
+  bool transaction_ = false;
   // The position of the next insert, 0 while unknown; good while the file's
   // data version (other stations' commits) stays as it was.
   int64_t nextPosition_ = 0;

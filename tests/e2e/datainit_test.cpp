@@ -1,7 +1,9 @@
 // KUBUILD and KUDICT end to end: started in a frame program's place (KTFRAME
 // builds the common settings and chains to them) on installations the tests
 // make: file lists, templates, data files and dictionaries.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -415,26 +417,26 @@ TEST_P(DataInitAbnormal, Recovery) {
   EXPECT_FALSE(LeftOver(kst_.Root() / "ACME"));
 }
 
-INSTANTIATE_TEST_SUITE_P(DataInit, DataInitAbnormal,
-                         testing::Values(
-                             // The first read fails: the short screen, nothing made anew.
-                             AbnormalCase{"FirstRead", "op=24,file=ARCUST,status=8,nth=1",
-                                          "<Dump:seen><Esc><Esc><Esc><Esc>", 10,
-                                          "ABNORMAL TERMINATION OF RECOVER ON FILE : ARCUST", 3,
-                                          true},
-                             // A later read fails: the counts, then Abort keeps the file as it was.
-                             AbnormalCase{"LaterReadAbort", "op=24,file=ARCUST,status=8,nth=3",
-                                          "<Dump:seen>x<Enter>A<Enter><Esc><Esc><Esc>", 16,
-                                          "Total no. of reclaimable records :      2", 3, true},
-                             // Save: the records read are loaded into the new file.
-                             AbnormalCase{"LaterReadSave", "op=24,file=ARCUST,status=8,nth=3",
-                                          "S<Enter><Dump:seen><Esc><Esc><Esc><Esc>", 15,
-                                          "All 2 records recovered successfully.", 2, false},
-                             // An insert that fails stops the load; the save file stays.
-                             AbnormalCase{"LoadStops", "op=2,file=ARCUST,status=10,nth=2",
-                                          "<Dump:seen><Esc><Esc><Esc><Esc>", 17,
-                                          "- Abnormal TERMINATION of load -", 1, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    DataInit, DataInitAbnormal,
+    testing::Values(
+        // The first read fails: the short screen, nothing made anew.
+        AbnormalCase{"FirstRead", "op=24,file=ARCUST,status=8,nth=1",
+                     "<Dump:seen><Esc><Esc><Esc><Esc>", 10,
+                     "ABNORMAL TERMINATION OF RECOVER ON FILE : ARCUST", 3, true},
+        // A later read fails: the counts, then Abort keeps the file as it was.
+        AbnormalCase{"LaterReadAbort", "op=24,file=ARCUST,status=8,nth=3",
+                     "<Dump:seen>x<Enter>A<Enter><Esc><Esc><Esc>", 16,
+                     "Total no. of reclaimable records :      2", 3, true},
+        // Save: the records read are loaded into the new file.
+        AbnormalCase{"LaterReadSave", "op=24,file=ARCUST,status=8,nth=3",
+                     "S<Enter><Dump:seen><Esc><Esc><Esc><Esc>", 15,
+                     "All 2 records recovered successfully.", 2, false},
+        // An insert that fails stops the load (into the work file); the save file stays.
+        AbnormalCase{"LoadStops", "op=2,file=USER1.NEW,status=10,nth=2",
+                     "<Dump:seen><Esc><Esc><Esc><Esc>", 17, "- Abnormal TERMINATION of load -", 1,
+                     true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // After a year that is not on file, the record manager's directory is the
 // root again: the next application's list is read.
@@ -452,84 +454,104 @@ TEST_F(DataInit, AYearNotOnFileLeavesTheListsReadable) {
 
 // --- a run cut short -------------------------------------------------------------------
 
-// The program is killed at each step of its file work in turn, then the next
-// run in the directory (an initialization of another file) puts right what
-// the cut left: the old file is never lost.
+// The copies' temporaries of a directory (the copy service's work names).
+int CopyTemporaries(const fs::path& directory) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(directory))
+    if (entry.path().filename().string().rfind(".kstcopy-", 0) == 0) ++n;
+  return n;
+}
+
+// The program is killed at each step of its file and record-manager work in
+// turn. Right after the kill the file under its name is whole: the old one
+// or the template. The next run in the directory (an initialization of
+// another file) clears what the cut left, the copy's temporary included.
 TEST_F(DataInit, AnInitializationCutShortNeverLosesTheOldFile) {
   int cuts = 0;
-  for (int step = 1; step <= 12; ++step) {
+  for (int step = 1; step <= 100; ++step) {
     MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
     const std::string old = Slurp(Data("ARCUST"));
-    Installation& kst = kst_;
-    kst.Set("env.KST_DATAINIT_KILL", std::to_string(step));
+    kst_.Set("env.KST_KILL_AT", "KUBUILD:" + std::to_string(step));
     RunResult cut = Build(std::string(kFirstFile) + "<Esc><Esc>");
     const bool wasCut = cut.output.find("ended by signal 9") != std::string::npos;
-    kst.Set("env.KST_DATAINIT_KILL", "0");
+    kst_.Set("env.KST_KILL_AT", "");
+    const std::string atCut = Slurp(Data("ARCUST"));
+    EXPECT_TRUE(atCut == old || atCut == Slurp(Template("ARCUST"))) << "cut at step " << step;
     RunResult next = Build("<Enter><Enter><Down><Enter><Enter><Esc><Esc>");
     ASSERT_EQ(next.exitCode, 0) << next.output << next.last.Show();
     const std::string now = Slurp(Data("ARCUST"));
-    EXPECT_TRUE(now == old || now == Slurp(Template("ARCUST"))) << "cut at step " << step;
+    EXPECT_TRUE(now == atCut) << "cut at step " << step;
     EXPECT_FALSE(LeftOver(kst_.Root() / "ACME")) << "cut at step " << step;
+    EXPECT_EQ(CopyTemporaries(kst_.Root() / "ACME"), 0) << "cut at step " << step;
     if (!wasCut) break;
     ++cuts;
   }
-  EXPECT_GE(cuts, 5);
+  EXPECT_GE(cuts, 8);
 }
 
-// A recovery cut short at any step: the file holds its records, the old ones
-// or the reloaded ones, never fewer.
+// A recovery cut short at any step: right after the kill the file opens and
+// holds its records, the old ones or the whole reload, never fewer; records
+// written to it then are kept by the next run.
 TEST_F(DataInit, ARecoveryCutShortNeverLosesTheOldFile) {
   int cuts = 0;
-  for (int step = 1; step <= 30; ++step) {
+  const std::vector<std::string> four = {"C00001 ANN", "C00002 BOB", "C00003 CID", "C00004 DAN"};
+  for (int step = 1; step <= 200; ++step) {
     MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
-    kst_.Set("env.KST_DATAINIT_KILL", std::to_string(step));
+    kst_.Set("env.KST_KILL_AT", "KUBUILD:" + std::to_string(step));
     RunResult cut = Build("<Enter><Enter><Enter><Enter><Enter><Esc><Esc><Esc>", 0);
     const bool wasCut = cut.output.find("ended by signal 9") != std::string::npos;
-    kst_.Set("env.KST_DATAINIT_KILL", "0");
+    kst_.Set("env.KST_KILL_AT", "");
+    ASSERT_EQ(Records(Data("ARCUST")), Padded(kThreeCustomers, 20)) << "cut at step " << step;
+    {
+      std::unique_ptr<rm::File> file;
+      ASSERT_EQ(rm::File::Open(Data("ARCUST").string(), 0, "", file, true), 0);
+      std::string key(30, ' '), record = Padded({four[3]}, 20)[0];
+      ASSERT_EQ(file->Request(rm::op::kInsert, key, 0, record), 0) << "cut at step " << step;
+    }
     RunResult next = Build("<Enter><Enter><Down><Enter><Enter><Esc><Esc>");
     ASSERT_EQ(next.exitCode, 0) << next.output << next.last.Show();
-    EXPECT_EQ(Records(Data("ARCUST")), Padded(kThreeCustomers, 20)) << "cut at step " << step;
+    EXPECT_EQ(Records(Data("ARCUST")), Padded(four, 20)) << "cut at step " << step;
     EXPECT_FALSE(LeftOver(kst_.Root() / "ACME")) << "cut at step " << step;
+    EXPECT_EQ(CopyTemporaries(kst_.Root() / "ACME"), 0) << "cut at step " << step;
     if (!wasCut) break;
     ++cuts;
   }
-  EXPECT_GE(cuts, 10);
+  EXPECT_GE(cuts, 30);
 }
 
-// A reload cut short leaves the old file under the guard name. While another
-// workstation holds the reloaded file open, it cannot be put back; an
-// initialization of another file of the directory must then keep the guard,
-// and a later run puts the old file back.
-TEST_F(DataInit, AGuardThatCannotBePutBackIsKeptByTheNextInitialization) {
-  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
-  kst_.Set("env.KST_DATAINIT_KILL", "11");  // in the middle of the reload
-  RunResult cut = Build("<Enter><Enter><Enter><Enter><Enter><Esc><Esc><Esc>", 0);
-  ASSERT_NE(cut.output.find("ended by signal 9"), std::string::npos) << cut.output;
-  kst_.Set("env.KST_DATAINIT_KILL", "0");
-  ASSERT_TRUE(fs::exists(kst_.Root() / "ACME" / "USER1.CHK"));
-  ASSERT_LT(Records(Data("ARCUST")).size(), 3u);
-  Installation other;
-  other.Set("drive.C", kst_.DriveC().string());
-  RunResult holder;
-  std::thread one([&] {
-    holder = other.Run("", SplitWords("KTFRAME BUILD COMPANY=ACME OPEN 2 ARCUST -1 SIGNAL HELD "
-                                      "WAITFILE DONE"));
-  });
-  RunResult r = kst_.Run("<F10><Enter><Enter><Down><Enter><Enter><Dump:blocked><Esc>",
-                         SplitWords("KTFRAME BUILD LAUNCH=1 COMPANY=ACME HOTKEY 1 0044 "
-                                    "KTFRAME_WAITFOR_READY_HELD CHAINTO KUBUILD"));
-  kst_.WriteFile("DONE", "1");
-  one.join();
-  ASSERT_EQ(holder.exitCode, 0) << holder.output;
-  EXPECT_NE(r["blocked"].Row(13).find("Can't Init: C:\\KST\\ACME\\ARINV currently in use "
-                                      "(Error= 58)"),
-            std::string::npos)
-      << r["blocked"].Show();
-  EXPECT_FALSE(fs::exists(Data("ARINV")));
-  RunResult next = Build("<Enter><Enter><Down><Enter><Enter><Esc><Esc>");
-  ASSERT_EQ(next.exitCode, 0) << next.output << next.last.Show();
-  EXPECT_EQ(Records(Data("ARCUST")), Padded(kThreeCustomers, 20));
-  EXPECT_FALSE(LeftOver(kst_.Root() / "ACME"));
+// The next copy into a directory clears the temporaries of copies whose
+// makers no longer run, and never one that a running process holds: by its
+// pid in the name, or by its lock.
+TEST_F(DataInit, TheNextCopyClearsOnlyWhatDeadCopiesLeft) {
+  const fs::path acme = kst_.Root() / "ACME";
+  const std::string mine = ".kstcopy-" + std::to_string(getpid()) + "-live01";
+  const std::string dead = ".kstcopy-999999999-dead01";
+  const std::string locked = ".kstcopy-999999999-held01";
+  // A maker killed and not yet reaped by its parent runs no more.
+  const pid_t zombie = fork();
+  if (zombie == 0) _exit(0);
+  ASSERT_GT(zombie, 0);
+  const std::string killed = ".kstcopy-" + std::to_string(zombie) + "-zomb01";
+  for (const std::string& name : {mine, dead, locked, killed, std::string(".kstcopy-old001")})
+    kst_.WriteFile("ACME/" + name, "part");
+  const int fd = open((acme / locked).c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT), 0);
+  RunResult r = Build(std::string(kFirstFile) + "<Esc><Esc>");
+  close(fd);
+  waitpid(zombie, nullptr, 0);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::exists(acme / mine));
+  EXPECT_TRUE(fs::exists(acme / locked));
+  EXPECT_FALSE(fs::exists(acme / dead));
+  EXPECT_FALSE(fs::exists(acme / killed));
+  EXPECT_FALSE(fs::exists(acme / ".kstcopy-old001"));
+  EXPECT_EQ(Slurp(Data("ARCUST")), Slurp(Template("ARCUST")));
 }
 
 // --- the dictionary copy ---------------------------------------------------------------
