@@ -29,7 +29,7 @@
 #include "platform/render.h"
 #include "platform/session.h"
 #include "platform/video.h"
-#include "platform/vt_model.h"
+#include "tests/support/vt_model.h"
 
 namespace plat::term {
 namespace {
