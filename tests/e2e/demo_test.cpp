@@ -389,6 +389,25 @@ TEST_F(Demo, NoHostToolLandsInTheRoot) {
   }
 }
 
+// --- the installation on its own -----------------------------------------------
+
+TEST(DemoInstallation, ItsLauncherAndSettingsFileRunTheSuiteWhereverItIsMoved) {
+  std::string pattern = (fs::temp_directory_path() / "kst-installed-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path top = pattern, installed = top / "installed", moved = top / "moved";
+  ASSERT_TRUE(InstallDemo(installed)) << "cmake --install failed";
+  EXPECT_FALSE(fs::exists(installed / "c" / "KST" / "KST"));  // outside the drives
+  fs::rename(installed, moved);
+  fs::create_directories(top / "elsewhere");
+  RunResult r = RunInstalled(moved, "<Enter><Dump:menu><Esc><Esc><Esc>", top / "elsewhere");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r["menu"].Text(2, 31, 18), "KESTRANE UTILITIES") << r["menu"].Show() << r.output;
+  EXPECT_NE(r["menu"].Row(25).find("PROCESSING COMPANY: DEMO"), std::string::npos);
+  EXPECT_TRUE(fs::exists(moved / "c" / "KST" / "USER1" / "UTCONFIG"));  // the user's first start
+  std::error_code ignored;
+  fs::remove_all(top, ignored);
+}
+
 // --- the stand-ins ------------------------------------------------------------
 
 TEST(DemoStandIns, RunByTheLauncherTheyShowHowTheyWereStarted) {
