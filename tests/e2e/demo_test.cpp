@@ -16,6 +16,7 @@
 #include "platform/recman/status.h"
 #include "shell/menufile.h"
 #include "sysfiles/records.h"
+#include "tests/support/bytes.h"
 #include "tests/support/headless_run.h"
 
 namespace kst::test {
@@ -207,10 +208,6 @@ std::string Blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
-int Word(const std::string& bytes, std::size_t at) {
-  return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-
 // A template opened at C:\KST\DATA: its record length, record count and key 0
 // (position and length of each segment), and its records by key.
 class Template {
@@ -223,11 +220,12 @@ class Template {
     EXPECT_EQ(open.status, 0) << name;
     Call stat = Request(rm::op::kStat, 1, "", Blanks(400));
     EXPECT_EQ(stat.status, 0) << name;
-    recordLength = Word(stat.data, 0);
-    records = Word(stat.data, 6);
+    recordLength = WordAt(stat.data, 0);
+    records = WordAt(stat.data, 6);
     for (std::size_t at = 16;; at += 16) {
-      key += std::to_string(Word(stat.data, at)) + ":" + std::to_string(Word(stat.data, at + 2));
-      int flags = Word(stat.data, at + 4);
+      key +=
+          std::to_string(WordAt(stat.data, at)) + ":" + std::to_string(WordAt(stat.data, at + 2));
+      int flags = WordAt(stat.data, at + 4);
       if (flags & 1) key += ":dup";
       if (!(flags & 0x10)) break;  // the segment is the key's last
       key += "+";
