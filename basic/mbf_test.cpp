@@ -6,26 +6,15 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/bytes.h"
+
 namespace {
 
 std::string Hex(const std::optional<std::string>& bytes) {
-  if (!bytes) return "none";
-  std::string text;
-  char digits[4];
-  for (unsigned char c : *bytes) {
-    std::snprintf(digits, sizeof digits, "%02X ", c);
-    text += digits;
-  }
-  if (!text.empty()) text.pop_back();
-  return text;
+  return bytes ? kst::test::Hex(*bytes) : "none";
 }
 
-std::string Raw(const char* hex) {
-  std::string bytes;
-  for (const char* p = hex; *p; p += (p[2] ? 3 : 2))
-    bytes += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
-  return bytes;
-}
+using kst::test::FromHex;
 
 struct RealCase {
   double value;
@@ -52,7 +41,7 @@ TEST(Mbf, EncodesRealsInBothFormsAndCutsTheHighHalf) {
     EXPECT_EQ(Hex(basic::Mks(c.value)), c.single);
     EXPECT_EQ(Hex(basic::Mkd(c.value)), c.full);
     EXPECT_EQ(Hex(basic::MkdHigh(c.value)), c.cut);
-    EXPECT_EQ(basic::Cvd(Raw(c.full)), c.value);
+    EXPECT_EQ(basic::Cvd(FromHex(c.full)), c.value);
   }
 }
 
@@ -71,8 +60,8 @@ TEST(Mbf, ReadsTheCutSingleAsItsSevenDigitText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(basic::Cvs(Raw(c.bytes)), c.exact);
-    EXPECT_EQ(basic::CvsDecimal(Raw(c.bytes)), c.decimal);
+    EXPECT_EQ(basic::Cvs(FromHex(c.bytes)), c.exact);
+    EXPECT_EQ(basic::CvsDecimal(FromHex(c.bytes)), c.decimal);
   }
 }
 
@@ -84,7 +73,7 @@ TEST(Mbf, RoundsAtTheMantissaEnd) {
   EXPECT_EQ(Hex(basic::Mks(1.0 + std::ldexp(1.0, -24))), "00 00 00 81");
   EXPECT_EQ(Hex(basic::Mks(1.0 + 3 * std::ldexp(1.0, -24))), "02 00 00 81");
   // 56 bits all set read as the next power of two in a double.
-  EXPECT_EQ(basic::Cvd(Raw("FF FF FF FF FF FF 7F 81")), 2.0);
+  EXPECT_EQ(basic::Cvd(FromHex("FF FF FF FF FF FF 7F 81")), 2.0);
 }
 
 TEST(Mbf, RefusesWhatTheFormatCannotHold) {
@@ -111,9 +100,9 @@ TEST(Mbf, RoundTripsDoublesAndSingles) {
 }
 
 TEST(Mbf, ShortTextsReadTheMissingBytesAsNul) {
-  EXPECT_EQ(basic::Cvs(Raw("00 00")), 0.0);
-  EXPECT_EQ(basic::Cvd(Raw("00 00 00 81")), 0.0);
-  EXPECT_EQ(basic::Cvi(Raw("07")), 7);
+  EXPECT_EQ(basic::Cvs(FromHex("00 00")), 0.0);
+  EXPECT_EQ(basic::Cvd(FromHex("00 00 00 81")), 0.0);
+  EXPECT_EQ(basic::Cvi(FromHex("07")), 7);
   EXPECT_EQ(basic::Cvl(""), 0);
 }
 
@@ -122,8 +111,8 @@ TEST(Mbf, CodesLittleEndianIntegers) {
   EXPECT_EQ(Hex(basic::Mki(0x1234)), "34 12");
   EXPECT_EQ(Hex(basic::Mkl(-2)), "FE FF FF FF");
   EXPECT_EQ(Hex(basic::Mkl(0x12345678)), "78 56 34 12");
-  EXPECT_EQ(basic::Cvi(Raw("00 80")), -32768);
-  EXPECT_EQ(basic::Cvl(Raw("78 56 34 12 FF")), 0x12345678);
+  EXPECT_EQ(basic::Cvi(FromHex("00 80")), -32768);
+  EXPECT_EQ(basic::Cvl(FromHex("78 56 34 12 FF")), 0x12345678);
 }
 
 // The binary fields of a data record as a look-up window shows them.
@@ -140,7 +129,7 @@ TEST(Mbf, ReadsRecordFieldsByTheirLength) {
   };
   for (const IntegerCase& c : integers) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(basic::FieldInteger(Raw(c.bytes)), c.value);
+    EXPECT_EQ(basic::FieldInteger(FromHex(c.bytes)), c.value);
   }
   struct RealFieldCase {
     const char* bytes;
@@ -153,7 +142,7 @@ TEST(Mbf, ReadsRecordFieldsByTheirLength) {
   };
   for (const RealFieldCase& c : reals) {
     SCOPED_TRACE(c.bytes);
-    EXPECT_EQ(basic::FieldReal(Raw(c.bytes)), c.value);
+    EXPECT_EQ(basic::FieldReal(FromHex(c.bytes)), c.value);
   }
 }
 

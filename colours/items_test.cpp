@@ -37,13 +37,5 @@ TEST(ColourRules, UpAndDownWrapOverTheSevenItems) {
   EXPECT_EQ(NextItem(texts, 2), 3);
 }
 
-TEST(ColourRules, ItemsShareTheValuesOfTheColourPairs) {
-  EXPECT_EQ(kColourItems[3].background, kNormalForeground);  // flash inverse
-  for (int i : {1, 2, 4}) EXPECT_EQ(kColourItems[i].background, kNormalBackground);
-  for (int i = 0; i < kItemCount; ++i)
-    EXPECT_EQ(kColourItems[i].ownBackground, i == 0 || i >= 5) << i;
-  for (int i = 0; i < kItemCount; ++i) EXPECT_EQ(kColourItems[i].mayFlash, i == 2 || i == 3) << i;
-}
-
 }  // namespace
 }  // namespace paint

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/vt_model.h"
+#include "tests/support/vt_model.h"
 
 namespace plat::term {
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "platform/render.h"
 #include "platform/session.h"
+#include "platform/termcaps.h"
 #include "platform/video.h"
 
 namespace plat::term {
@@ -32,11 +33,18 @@ struct TerminalRecord {
   uint8_t haveOriginal;  // the modes the terminal had before the session took it
   uint8_t original[sizeof(termios)];
   uint16_t rows, columns;
+  Capabilities caps;  // the launcher's, or this program's own guess
 };
 static_assert(sizeof(TerminalRecord) <= sizeof(PlatformArea::terminal));
 
 TerminalRecord& Record() {
   return *reinterpret_cast<TerminalRecord*>(Area().terminal);
+}
+
+const Capabilities& Caps() {
+  Capabilities& caps = Record().caps;
+  if (!caps.known) caps = GuessCapabilities(std::getenv("TERM"));
+  return caps;
 }
 
 // This process's hold on the terminal.
@@ -149,7 +157,7 @@ constexpr char kResetRegion[] = "\x1b[r";
 void PrepareRestoreBytes() {
   std::string bytes = kResetBytes;
   if (hold.shapes) bytes += "\x1b[0 q";
-  if (hold.ownsScreen) bytes += std::string(kResetRegion) + "\x1b[?1049l";
+  if (hold.ownsScreen) bytes += std::string(kResetRegion) + Caps().leaveScreen;
   rawForSignals = 0;
   screenForSignals = 0;
   modesForSignals = 0;
@@ -183,7 +191,7 @@ void Release(bool leaveScreen) {
     shown.cursorRow = shown.cursorColumn = -1;
   }
   if (leaveScreen && hold.ownsScreen) {
-    Send("\x1b[?1049l");
+    Send(Caps().leaveScreen);
     hold.ownsScreen = false;
   }
   if (leaveScreen) hold.session = false;
@@ -218,6 +226,19 @@ void PrintTeletype() {
   std::exit(1);
 }
 
+// Nothing is sent to such a terminal: it is left as it was found.
+[[noreturn]] void RefuseTerminalWithoutCursor() {
+  hold.tooSmall = true;
+  std::string name = std::getenv("TERM") ? std::getenv("TERM") : "";
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  std::fprintf(stderr,
+               "The terminal (TERM=%s) cannot move its cursor; Kestrane needs a terminal that can "
+               "place its cursor at any row and column.\n",
+               name.c_str());
+  std::exit(1);
+}
+
 bool TooSmall(int rows, int columns) {
   return rows < kMinimumRows || columns < kMinimumColumns;
 }
@@ -234,8 +255,7 @@ void CheckSize(TerminalRecord& record) {
 }
 
 bool ShapesUnderstood() {
-  const char* name = std::getenv("TERM");
-  return name && *name && std::strncmp(name, "linux", 5) != 0 && std::strcmp(name, "dumb") != 0;
+  return Caps().shapes;
 }
 
 void SaveOriginalModes(TerminalRecord& record) {
@@ -285,10 +305,11 @@ void TakeOver() {
   if (hold.raw) KeepRaw();
   if (hold.raw || !Live()) return;
   TerminalRecord& record = Record();
+  if (!Caps().cursorAddressing) RefuseTerminalWithoutCursor();
   hold.shapes = ShapesUnderstood();
   InstallHandlers();
   if (!InSession() && !hold.ownsScreen) {
-    Send("\x1b[?1049h");
+    Send(Caps().enterScreen);
     hold.ownsScreen = true;
     record.shown.valid = 0;
   }
@@ -408,16 +429,22 @@ std::string ReadInput(int timeoutMs, std::size_t limit) {
 void BeginSession() {
   if (!Live()) return;
   TerminalRecord& record = Record();
+  if (!Caps().cursorAddressing) RefuseTerminalWithoutCursor();
   record.haveOriginal = 0;
   hold.shapes = ShapesUnderstood();
   SaveOriginalModes(record);
   hold.session = record.haveOriginal != 0;
   InstallHandlers();
-  Send("\x1b[?1049h");  // the first picture clears it
+  Send(Caps().enterScreen);  // the first picture clears it
   hold.ownsScreen = true;
   record.shown.valid = 0;
   PrepareRestoreBytes();
   CheckSize(record);
+}
+
+void UseCapabilities(const Capabilities& capabilities) {
+  Record().caps = capabilities;
+  Record().caps.known = 1;
 }
 
 void EndSession() {

@@ -29,7 +29,7 @@
 #include "platform/render.h"
 #include "platform/session.h"
 #include "platform/video.h"
-#include "platform/vt_model.h"
+#include "tests/support/vt_model.h"
 
 namespace plat::term {
 namespace {
@@ -479,6 +479,26 @@ TEST_F(RealTerminal, ASmallTerminalIsRefused) {
   EXPECT_TRUE(terminal.Cooked());
 }
 
+// What a program or the launcher says to a terminal that cannot place its
+// cursor, having sent it nothing.
+void ExpectRefusedWithoutCursor(Terminal& terminal) {
+  int status = terminal.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(terminal.Output().find("The terminal (TERM=dumb) cannot move its cursor; Kestrane "
+                                   "needs a terminal that can place its cursor at any row and "
+                                   "column."),
+            std::string::npos)
+      << terminal.Output();
+  EXPECT_EQ(terminal.Output().find('\x1b'), std::string::npos) << terminal.Output();
+  EXPECT_TRUE(terminal.Cooked());
+}
+
+TEST_F(RealTerminal, ATerminalThatCannotPlaceItsCursorIsRefused) {
+  Terminal terminal({report_.string()}, 25, 80, [] { setenv("TERM", "dumb", 1); });
+  ExpectRefusedWithoutCursor(terminal);
+}
+
 TEST_F(RealTerminal, ATerminalMadeSmallerShowsANoticeUntilItIsLargeAgain) {
   Terminal terminal({report_.string()}, 25, 80);
   ASSERT_TRUE(terminal.ReadUntil(Rendered));
@@ -582,11 +602,12 @@ class LiveSession : public RealTerminal {
   static fs::path Launcher() { return Program().parent_path() / "KST"; }
   // KST in a terminal, with drive C: and these further settings.
   std::unique_ptr<Terminal> Launch(const std::string& settings,
-                                   const std::vector<std::string>& arguments) {
+                                   const std::vector<std::string>& arguments,
+                                   const std::function<void()>& inChild = {}) {
     std::ofstream(dir_ / "KST.CFG") << "drive.C=" << (dir_ / "c").string() << "\n" << settings;
     std::vector<std::string> all = {"-c", (dir_ / "KST.CFG").string()};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return std::make_unique<Terminal>(all, 25, 80, std::function<void()>{}, Launcher());
+    return std::make_unique<Terminal>(all, 25, 80, inChild, Launcher());
   }
   fs::path dir_;
 };
@@ -604,6 +625,24 @@ TEST_F(LiveSession, AProgramKilledInRawModeLeavesTheTerminalAsTheLauncherFoundIt
   EXPECT_NE(out.rfind("\x1b[?1049l"), std::string::npos);
   EXPECT_EQ(LastColours(out), "\x1b[0m");
   EXPECT_NE(out.rfind("\x1b[?25h"), std::string::npos);
+}
+
+TEST_F(LiveSession, TheLauncherRefusesATerminalThatCannotPlaceItsCursor) {
+  std::unique_ptr<Terminal> terminal = Launch("", {"KTSCREEN"}, [] { setenv("TERM", "dumb", 1); });
+  ExpectRefusedWithoutCursor(*terminal);
+}
+
+// The session's alternate screen is the terminal database's (xterm's also
+// keeps the window title), for the launcher and for its programs alike.
+TEST_F(LiveSession, TheSessionTakesTheAlternateScreenAsTheDatabaseSays) {
+  std::unique_ptr<Terminal> terminal = Launch("", {"KTSCREEN"});
+  ASSERT_TRUE(terminal->ReadUntil(Rendered)) << testing::PrintToString(terminal->Output());
+  terminal->Type("K");
+  terminal->WaitExit();
+  const std::string& out = terminal->Output();
+  EXPECT_EQ(out.find("\x1b[?1049h\x1b[22;0;0t"), out.find("\x1b[?1049h"))
+      << testing::PrintToString(out);
+  EXPECT_NE(out.rfind("\x1b[?1049l\x1b[23;0;0t"), std::string::npos) << testing::PrintToString(out);
 }
 
 TEST_F(LiveSession, ARefusedSettingIsReportedOnTheShellsScreen) {

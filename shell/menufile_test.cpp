@@ -8,13 +8,12 @@
 #include "platform/block_layout.h"
 #include "platform/dos_fixture.h"
 #include "platform/session.h"
+#include "tests/support/bytes.h"
 
 namespace shell {
 namespace {
 
-std::string Int(int value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
+using kst::test::Word;
 
 std::string Text(const std::string& text, std::size_t width) {
   std::string padded = text;
@@ -23,17 +22,18 @@ std::string Text(const std::string& text, std::size_t width) {
 }
 
 std::string Header(const std::string& title, int groups, int number = 1) {
-  return Text(title, 30) + Int(groups) + Int(number) + Int(0) + std::string(28, ' ');
+  return Text(title, 30) + Word(groups) + Word(number) + Word(0) + std::string(28, ' ');
 }
 
 std::string Group(const std::string& title, int items, int parentGroup = 0, int parentItem = 0) {
-  return Text(title, 30) + Int(items) + Int(parentGroup) + Int(parentItem) + Int(0) + Int(0) +
+  return Text(title, 30) + Word(items) + Word(parentGroup) + Word(parentItem) + Word(0) + Word(0) +
          std::string(24, ' ');
 }
 
 std::string Item(const std::string& text, const std::string& command, int type = 0,
                  int number = 1) {
-  return Text(text, 30) + Int(number) + Int(0) + Int(0) + Int(type) + Int(0) + Text(command, 24);
+  return Text(text, 30) + Word(number) + Word(0) + Word(0) + Word(type) + Word(0) +
+         Text(command, 24);
 }
 
 class MenuFile : public plat::dos::DosDrivesTest {
@@ -46,11 +46,11 @@ class MenuFile : public plat::dos::DosDrivesTest {
 };
 
 TEST_F(MenuFile, ReadsEveryFieldAtItsPlace) {
-  std::string header = Text("UTILITIES", 30) + Int(1) + Int(7) + Int(-2) + std::string(28, 'x');
-  std::string group = Text("SYSTEM FILES", 30) + Int(2) + Int(0) + Int(0) + Int(5) + Int(100) +
+  std::string header = Text("UTILITIES", 30) + Word(1) + Word(7) + Word(-2) + std::string(28, 'x');
+  std::string group = Text("SYSTEM FILES", 30) + Word(2) + Word(0) + Word(0) + Word(5) + Word(100) +
                       std::string(24, 'x');
-  std::string item = Text("Printer File Maintenance", 30) + Int(1) + Int(2) + Int(3) + Int(4) +
-                     Int(5) + Text("KUFILES", 24);
+  std::string item = Text("Printer File Maintenance", 30) + Word(1) + Word(2) + Word(3) + Word(4) +
+                     Word(5) + Text("KUFILES", 24);
   Write("c/KST/RESOURCE/UTMENU.MDF", header + group + item + Item("", "*2", 22, 300));
 
   MenuHeader h;

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/bytes.h"
+
 namespace records {
 namespace {
 
-std::string Int(int16_t value) {
-  return std::string{static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
+using kst::test::Word;
 
 std::string Padded(const std::string& text, std::size_t width) {
   std::string padded = text;
@@ -104,22 +104,22 @@ std::vector<RecordCase> Cases() {
        {{1, "07"},
         {3, Padded("Laser in room 2", 20)},
         {23, Padded("LPT1", 10)},
-        {33, Int(66)},
+        {33, Word(66)},
         {35, Padded("HPLASER", 10)},
         {45, Padded("SERVER", 16)},
         {61, Padded("LASER1", 16)},
-        {77, Int(1) + Int(2) + Int(3) + Int(4) + Int(5) + Int(6)},
-        {89, Int(11)},
-        {99, Int(16)},
-        {101, Int(17)},
-        {111, Int(22)},
-        {113, Int(31)},
-        {125, Int(37)},
-        {137, Int(-51)},
-        {149, Int(-57)},
-        {159, Int(-62)},
-        {161, Int(71)},
-        {171, Int(76)}},
+        {77, Word(1) + Word(2) + Word(3) + Word(4) + Word(5) + Word(6)},
+        {89, Word(11)},
+        {99, Word(16)},
+        {101, Word(17)},
+        {111, Word(22)},
+        {113, Word(31)},
+        {125, Word(37)},
+        {137, Word(-51)},
+        {149, Word(-57)},
+        {159, Word(-62)},
+        {161, Word(71)},
+        {171, Word(76)}},
        [](const std::string& b) { return PrinterRecord::Unpack(b).Pack(); },
        172},
       {"company",
@@ -139,15 +139,15 @@ std::vector<RecordCase> Cases() {
        177,
        [] { return SampleConfiguration().Pack(); },
        {{1, "ONEREC"},
-        {7, Int(7) + Int(1) + Int(2) + Int(15) + Int(12) + Int(14) + Int(3)},
-        {21, Int(12) + Int(3)},
-        {25, Int(9000)},
+        {7, Word(7) + Word(1) + Word(2) + Word(15) + Word(12) + Word(14) + Word(3)},
+        {21, Word(12) + Word(3)},
+        {25, Word(9000)},
         {27, "y"},
-        {28, Int(300) + Int(66)},
+        {28, Word(300) + Word(66)},
         {32, "N"},
-        {33, Int(5) + Int(-2)},
+        {33, Word(5) + Word(-2)},
         {37, "n"},
-        {38, Int(4) + Int(6) + Int(9) + Int(10)},
+        {38, Word(4) + Word(6) + Word(9) + Word(10)},
         {46, "S"},
         {47, std::string(131, ' ')}},
        [](const std::string& b) { return ConfigurationRecord::Unpack(b).Pack(); },
@@ -160,7 +160,7 @@ std::vector<RecordCase> Cases() {
         {67, std::string(60, ' ')},
         {127, std::string(8, ' ')},
         {135, Padded("/V:4 /W:1200 /E /B:25", 39)},
-        {174, Int(1) + Int(10)}},
+        {174, Word(1) + Word(10)}},
        [](const std::string& b) { return QueryToolOptionsRecord::Unpack(b).Pack(); },
        177},
       {"password",
@@ -187,7 +187,7 @@ std::vector<RecordCase> Cases() {
        [] {
          return SecurityRecord{"*2", 300, "N", "R"}.Pack();
        },
-       {{1, "*2      "}, {9, Int(300)}, {11, "NR"}},
+       {{1, "*2      "}, {9, Word(300)}, {11, "NR"}},
        [](const std::string& b) { return SecurityRecord::Unpack(b).Pack(); },
        12},
   };
@@ -238,7 +238,7 @@ TEST(Records, PackFillsOrCutsToTheFileRecordLength) {
   std::string longer = c.Pack(200);
   EXPECT_EQ(longer.substr(0, 46), c.Pack(46));
   EXPECT_EQ(longer.substr(46), std::string(154, ' '));
-  EXPECT_EQ((SecurityRecord{"KUFILES", 1, "A", "W"}.Pack(10)), "KUFILES " + Int(1));
+  EXPECT_EQ((SecurityRecord{"KUFILES", 1, "A", "W"}.Pack(10)), "KUFILES " + Word(1));
   // A text longer than its field stays in its field.
   EXPECT_EQ((CompanyRecord{"TOOLONGCODE", "", ""}.Pack().substr(0, 7)), "TOOLON ");
 }
@@ -324,9 +324,9 @@ TEST(Records, APasswordSlotHoldingTheMarkerAsksNothing) {
 }
 
 TEST(Records, SecurityKeyIsTheCommandInEightAndTheItemNumber) {
-  EXPECT_EQ(SecurityRecord::Key("KUFILES", 1), "KUFILES " + Int(1));
-  EXPECT_EQ(SecurityRecord::Key("*2", 7), "*2      " + Int(7));
-  EXPECT_EQ(SecurityRecord::Key("PROGRAMNAME", -1), "PROGRAMN" + Int(-1));
+  EXPECT_EQ(SecurityRecord::Key("KUFILES", 1), "KUFILES " + Word(1));
+  EXPECT_EQ(SecurityRecord::Key("*2", 7), "*2      " + Word(7));
+  EXPECT_EQ(SecurityRecord::Key("PROGRAMNAME", -1), "PROGRAMN" + Word(-1));
   EXPECT_EQ(SecurityRecord::Key("", 0).size(), security::kKeyLength);
   SecurityRecord level{"KUFILES", 1, "A", "W"};
   EXPECT_EQ(level.Pack().substr(0, 10), SecurityRecord::Key("KUFILES", 1));

@@ -19,9 +19,11 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
+#include "platform/launcher/terminfo.h"
 #include "platform/process.h"
 #include "platform/services.h"
 #include "platform/session.h"
+#include "platform/termcaps.h"
 #include "platform/terminal.h"
 
 namespace kst {
@@ -420,6 +422,8 @@ int RunSession(const Settings& settings, const std::string& first) {
   for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signo, &action, nullptr);
 
   bool live = settings.keys.empty();
+  if (live && plat::term::Live())
+    plat::term::UseCapabilities(ReadCapabilities(std::getenv("TERM")));
   if (live) plat::term::BeginSession();
   Session session(settings);
   int result = session.Run(first);

@@ -272,7 +272,11 @@ const std::vector<Setting>& Table() {
   return table;
 }
 
-bool ApplyOne(Settings& settings, const std::string& assignment, std::string& error) {
+// `base`: the directory a relative drive path starts from (the settings
+// file's, so that an installation moved or reached from elsewhere still finds
+// its drives); empty for the current directory.
+bool ApplyOne(Settings& settings, const std::string& assignment, std::string& error,
+              const fs::path& base = {}) {
   std::size_t eq = assignment.find('=');
   if (eq == std::string::npos) {
     error = "\"" + assignment + "\" is not a setting (NAME=VALUE)";
@@ -283,7 +287,7 @@ bool ApplyOne(Settings& settings, const std::string& assignment, std::string& er
   if (name != "user") value = Trim(value);  // a user name may keep trailing blanks
   if (name.rfind("drive.", 0) == 0 && name.size() == 7 && name[6] >= 'a' && name[6] <= 'z') {
     std::error_code ec;
-    fs::path dir = fs::absolute(value, ec);
+    fs::path dir = fs::absolute(base.empty() ? fs::path(value) : base / value, ec);
     if (value.empty() || ec || !fs::is_directory(dir, ec)) {
       error = "setting " + name + ": \"" + value + "\" is not a directory";
       return false;
@@ -354,10 +358,19 @@ std::string Visible(const std::string& text) {
   return out;
 }
 
-bool ApplySetting(Settings& settings, const std::string& assignment, std::string& error) {
-  if (ApplyOne(settings, assignment, error)) return true;
+namespace {
+
+bool ApplyVisible(Settings& settings, const std::string& assignment, std::string& error,
+                  const fs::path& base) {
+  if (ApplyOne(settings, assignment, error, base)) return true;
   error = Visible(error);
   return false;
+}
+
+}  // namespace
+
+bool ApplySetting(Settings& settings, const std::string& assignment, std::string& error) {
+  return ApplyVisible(settings, assignment, error, {});
 }
 
 bool ReadSettingsFile(Settings& settings, const std::string& path, std::string& error) {
@@ -371,13 +384,14 @@ bool ReadSettingsFile(Settings& settings, const std::string& path, std::string& 
     error = Visible("cannot read the settings file " + path);
     return false;
   }
+  const fs::path base = fs::absolute(path, ec).parent_path();
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     if (++number == 1 && line.rfind(kUtf8Mark, 0) == 0) line.erase(0, 3);
     std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
-    if (!ApplySetting(settings, line.substr(line.find_first_not_of(" \t")), error)) {
+    if (!ApplyVisible(settings, line.substr(line.find_first_not_of(" \t")), error, base)) {
       error = Visible(path + " line " + std::to_string(number) + ": " + error);
       return false;
     }

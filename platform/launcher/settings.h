@@ -35,7 +35,8 @@ struct Settings {
 
 // Applies one NAME=VALUE; false with error naming the setting when it is bad.
 bool ApplySetting(Settings& settings, const std::string& assignment, std::string& error);
-// Reads a settings file; false with error naming the file, line and setting.
+// Reads a settings file; false with error naming the file, line and setting. A
+// relative drive path in it starts from the file's own directory.
 bool ReadSettingsFile(Settings& settings, const std::string& path, std::string& error);
 // Checks what only makes sense once everything is read (the root's drive is mapped...).
 bool CheckSettings(Settings& settings, std::string& error);

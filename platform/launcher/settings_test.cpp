@@ -89,6 +89,26 @@ TEST(Settings, FileReportsTheLineOfABadSetting) {
   std::filesystem::remove(path);
 }
 
+TEST(Settings, FileDrivePathsStartFromTheFilesDirectory) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "kst-settings-drives";
+  fs::create_directories(dir / "c");
+  fs::create_directories(dir / "d");
+  std::ofstream(dir / "KST.CFG") << "drive.C=c\ndrive.D=" << (dir / "d").string() << "\n";
+  Settings settings;
+  std::string error;
+  ASSERT_TRUE(ReadSettingsFile(settings, (dir / "KST.CFG").string(), error)) << error;
+  EXPECT_EQ(settings.drives[2], (dir / "c").string());
+  EXPECT_EQ(settings.drives[3], (dir / "d").string());  // an absolute path stays
+  // On the command line, a relative path starts from the current directory.
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  EXPECT_TRUE(ApplySetting(settings, "drive.E=d", error)) << error;
+  fs::current_path(here);
+  EXPECT_EQ(settings.drives[4], (dir / "d").string());
+  fs::remove_all(dir);
+}
+
 TEST(Settings, FileMayStartWithAByteOrderMark) {
   auto path = std::filesystem::temp_directory_path() / "kst-settings-bom.cfg";
   std::ofstream(path) << "\xEF\xBB\xBFvideo=mono\n";

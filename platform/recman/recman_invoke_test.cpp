@@ -13,6 +13,7 @@
 #include "platform/recman/keys.h"
 #include "platform/recman/recman.h"
 #include "platform/recman/status.h"
+#include "tests/support/bytes.h"
 
 namespace plat::recman {
 namespace {
@@ -71,9 +72,7 @@ class InvokeTest : public ::testing::Test {
     r[1] = static_cast<char>(id >> 8);
     return r;
   }
-  static int Id(const std::string& data) {
-    return static_cast<uint8_t>(data[0]) | (static_cast<uint8_t>(data[1]) << 8);
-  }
+  static int Id(const std::string& data) { return kst::test::WordAt(data); }
 
   static constexpr const char* kFaults = "KST_RECMAN_FAULTS";
   fs::path root_;

@@ -19,6 +19,7 @@
 #include "platform/recman/engine.h"
 #include "platform/recman/keys.h"
 #include "platform/recman/status.h"
+#include "tests/support/bytes.h"
 
 namespace plat::recman {
 namespace {
@@ -33,7 +34,7 @@ std::string Record(int id, char fill = ' ') {
 }
 
 int Id(const std::string& data) {
-  return static_cast<uint8_t>(data[0]) | (static_cast<uint8_t>(data[1]) << 8);
+  return kst::test::WordAt(data);
 }
 
 // A child process running body with two pipes to talk over; killed if still

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/recman/recman_fixture.h"
+#include "tests/support/bytes.h"
 
 namespace plat::recman {
 namespace {
@@ -40,9 +41,7 @@ TEST_F(StorageTest, StatGivesLengthCountAndKeys) {
   data_ = std::string(400, ' ');
   key_ = std::string(64, ' ');
   ASSERT_EQ(file_->Request(op::kStat, key_, 0, data_), status::kOk);
-  auto word = [&](std::size_t at) {
-    return static_cast<uint8_t>(data_[at]) | (static_cast<uint8_t>(data_[at + 1]) << 8);
-  };
+  auto word = [&](std::size_t at) { return kst::test::WordAt(data_, at); };
   EXPECT_EQ(data_.size(), 400u);
   EXPECT_EQ(word(0), 12);
   EXPECT_EQ(word(4), 2);                          // keys

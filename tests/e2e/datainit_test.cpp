@@ -15,38 +15,13 @@
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/record_files.h"
 
 namespace kst::test {
 namespace {
 
 namespace fs = std::filesystem;
 namespace rm = plat::recman;
-
-// A record-manager file at a host path with the given keys and records.
-void MakeFile(const fs::path& path, uint16_t recordLength, const std::vector<std::string>& keys,
-              const std::vector<std::string>& records, const std::string& owner = "") {
-  rm::FileDef def;
-  def.recordLength = recordLength;
-  for (const std::string& text : keys) {
-    rm::KeyDef key;
-    ASSERT_EQ(rm::ParseKey(text, key), "") << text;
-    def.keys.push_back(key);
-  }
-  fs::create_directories(path.parent_path());
-  std::string error;
-  ASSERT_EQ(rm::CreateFile(path.string(), def, true, error), 0) << error;
-  std::unique_ptr<rm::File> file;
-  ASSERT_EQ(rm::File::Open(path.string(), 0, "", file, true), 0);
-  for (std::string record : records) {
-    record.resize(recordLength, ' ');
-    std::string key(30, ' ');
-    ASSERT_EQ(file->Request(rm::op::kInsert, key, 0, record), 0) << record;
-  }
-  file.reset();
-  if (!owner.empty()) {
-    ASSERT_EQ(rm::ResetOwner(path.string(), owner, 3, error), 0) << error;
-  }
-}
 
 // The records of a file in physical order.
 std::vector<std::string> Records(const fs::path& path) {
@@ -89,12 +64,12 @@ class DataInit : public testing::Test {
     kst_.WriteFile("GLFILES",
                    "GLYRXX,LEDGER YEAR,1\r\n"
                    "GLCHART.001,CHART OF ACCOUNTS,2\r\n");
-    MakeFile(Template("ARCUST"), 20, {"1:6:string"}, {});
-    MakeFile(Template("ARINV"), 16, {"1:4:string"}, {});
-    MakeFile(Template("XXPARAMS"), 10, {"1:2:string"}, {});
-    MakeFile(Template("ARPARAMS"), 10, {"1:2:string"}, {});
-    MakeFile(Template("GLYRXX"), 12, {"1:4:string"}, {});
-    MakeFile(Template("GLCHART.NUL"), 12, {"1:4:string"}, {});
+    MakeRecordFile(Template("ARCUST"), 20, {"1:6:string"}, {});
+    MakeRecordFile(Template("ARINV"), 16, {"1:4:string"}, {});
+    MakeRecordFile(Template("XXPARAMS"), 10, {"1:2:string"}, {});
+    MakeRecordFile(Template("ARPARAMS"), 10, {"1:2:string"}, {});
+    MakeRecordFile(Template("GLYRXX"), 12, {"1:4:string"}, {});
+    MakeRecordFile(Template("GLCHART.NUL"), 12, {"1:4:string"}, {});
     fs::create_directories(kst_.Root() / "USER1");
     fs::create_directories(kst_.Root() / "ACME");
     StandInMenu(kst_);
@@ -115,7 +90,7 @@ class DataInit : public testing::Test {
 // The caution screen, the two windows and the key help, and an initialized
 // file equal to its template byte for byte with no guard file left.
 TEST_F(DataInit, InitializesAFileFromItsTemplate) {
-  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD", "C00002 OLD"});
+  MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD", "C00002 OLD"});
   RunResult r = Build(
       "<Dump:caution><Enter><Dump:apps><Enter><Dump:files><Enter><Dump:box><Enter>"
       "<Dump:back><Esc><Esc>");
@@ -164,7 +139,7 @@ TEST_F(DataInit, InitializesAFileFromItsTemplate) {
 constexpr const char* kFirstFile = "<Enter><Enter><Enter><Enter>";
 
 TEST_F(DataInit, AMissingTemplateFailsAndKeepsTheOldFile) {
-  MakeFile(Data("ARINV"), 16, {"1:4:string"}, {"I001 OLD"});
+  MakeRecordFile(Data("ARINV"), 16, {"1:4:string"}, {"I001 OLD"});
   fs::remove(Template("ARINV"));
   const std::string before = Slurp(Data("ARINV"));
   RunResult r = Build("<Enter><Enter><Down><Enter><Enter><Dump:failed><Esc>");
@@ -182,7 +157,7 @@ TEST_F(DataInit, AMissingTemplateFailsAndKeepsTheOldFile) {
 // A copy that fails half-way never leaves its part in the file's place: the
 // old file stays under its name, also for the next initialization.
 TEST_F(DataInit, AFailedCopyNeverLosesTheOldFile) {
-  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD"});
+  MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD"});
   const std::string before = Slurp(Data("ARCUST"));
   kst_.Set("env.KST_COPY_FAIL", "*.NEW");
   RunResult r = Build(std::string(kFirstFile) + "<Dump:failed><Esc>");
@@ -198,7 +173,7 @@ TEST_F(DataInit, AFailedCopyNeverLosesTheOldFile) {
 
 // A file open at another workstation is not replaced.
 TEST_F(DataInit, AFileInUseElsewhereIsNotReplaced) {
-  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD"});
+  MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD"});
   const std::string before = Slurp(Data("ARCUST"));
   Installation other;
   other.Set("drive.C", kst_.DriveC().string());
@@ -225,7 +200,7 @@ TEST_F(DataInit, AFileInUseElsewhereIsNotReplaced) {
 TEST_F(DataInit, AUserOfAScreenGroupGetsAValidGuardName) {
   kst_.Set("user", "USER1.002");
   fs::create_directories(kst_.Root() / "USER1.002");
-  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD"});
+  MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, {"C00001 OLD"});
   RunResult r = Build(std::string(kFirstFile) + "<Dump:back><Esc><Esc>");
   EXPECT_NE(r["back"].Show().find("SELECT FILE(S):"), std::string::npos) << r["back"].Show();
   EXPECT_EQ(Slurp(Data("ARCUST")), Slurp(Template("ARCUST")));
@@ -247,7 +222,7 @@ TEST_F(DataInit, AYearFileTakesTheTypedYear) {
 }
 
 TEST_F(DataInit, TheChartOfAccountsTakesAMultiFormatKey) {
-  MakeFile(Data("GLCHART.002"), 12, {"1:4:string"}, {"1000CASH"});
+  MakeRecordFile(Data("GLCHART.002"), 12, {"1:4:string"}, {"1000CASH"});
   RunResult r = Build(
       "<Enter><End><Up><Up><Up><Up><Up><Enter><Down><Enter><Dump:key>7<Enter>"
       "<Dump:missing><Enter>2<Enter><Dump:box><Enter><Esc><Esc>");
@@ -262,7 +237,7 @@ TEST_F(DataInit, TheChartOfAccountsTakesAMultiFormatKey) {
 // The run over all files: "ALL" exactly, then every file of the list; a key
 // waiting between two files is looked at, and Esc stops the run there.
 TEST_F(DataInit, TheAllFilesRunInitializesEveryFile) {
-  MakeFile(Template("ARONE"), 8, {"1:2:string"}, {});
+  MakeRecordFile(Template("ARONE"), 8, {"1:2:string"}, {});
   RunResult lower = Build("<Enter><Enter><End><Enter><Dump:type>all<Enter><Esc><Esc>");
   EXPECT_NE(lower["type"].Row(13).find("Type 'ALL' and press <Enter> to begin"), std::string::npos)
       << lower["type"].Show();
@@ -311,7 +286,7 @@ TEST_F(DataInit, RecoveryOffersThirteenApplicationsAndLeavesSomeFilesOut) {
 }
 
 TEST_F(DataInit, RecoversEveryRecordOfAFile) {
-  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+  MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
   RunResult r =
       Build("<Enter><Enter><Enter><Enter><Dump:order><Enter><Dump:final><Esc><Esc><Esc>", 0);
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -328,7 +303,7 @@ TEST_F(DataInit, RecoversEveryRecordOfAFile) {
 }
 
 TEST_F(DataInit, RecoveryAlongAKeyRefusesAKeyTheFileLacks) {
-  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+  MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
   RunResult r = Build(
       "<Enter><Enter><Enter><Enter>O<Enter><Dump:key>5<Enter><Dump:refused><Esc>"
       "<Dump:again><Enter>O<Enter>0<Enter><Dump:final><Esc><Esc><Esc>",
@@ -348,7 +323,7 @@ TEST_F(DataInit, RecoveryAlongAKeyRefusesAKeyTheFileLacks) {
 }
 
 TEST_F(DataInit, AnEmptyFileHasNothingToRecover) {
-  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, {});
+  MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, {});
   // Esc at the reading order is Esc in the confirmation: the list again.
   RunResult r = Build(
       "<Enter><Enter><Enter><Enter><Esc><Dump:list><Enter><Enter><Enter><Dump:none><Esc><Esc><Esc>",
@@ -362,7 +337,8 @@ TEST_F(DataInit, AnEmptyFileHasNothingToRecover) {
 // Records the new file refuses as duplicates stay in the save file, which the
 // final screen names.
 TEST_F(DataInit, DuplicatesAreCountedAndTheSaveFileKept) {
-  MakeFile(Data("ARCUST"), 20, {"1:6:string:dup"}, {"C00001 ANN", "C00001 BOB", "C00003 CID"});
+  MakeRecordFile(Data("ARCUST"), 20, {"1:6:string:dup"},
+                 {"C00001 ANN", "C00001 BOB", "C00003 CID"});
   RunResult r = Build("<Enter><Enter><Enter><Enter><Enter><Dump:final><Esc><Esc><Esc>", 0);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const Screen& s = r["final"];
@@ -378,8 +354,8 @@ TEST_F(DataInit, DuplicatesAreCountedAndTheSaveFileKept) {
 
 // In recovery a parameters file is made anew from the shared template.
 TEST_F(DataInit, RecoveryMakesAParametersFileFromTheSharedTemplate) {
-  MakeFile(Template("XXPARAMS"), 12, {"1:2:string"}, {});
-  MakeFile(Data("ARPARAMS"), 10, {"1:2:string"}, {"01 FIRST", "02 SECOND"});
+  MakeRecordFile(Template("XXPARAMS"), 12, {"1:2:string"}, {});
+  MakeRecordFile(Data("ARPARAMS"), 10, {"1:2:string"}, {"01 FIRST", "02 SECOND"});
   RunResult r =
       Build("<Enter><Enter><Down><Down><Enter><Enter><Enter><Dump:final><Esc><Esc><Esc>", 0);
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -407,7 +383,7 @@ class DataInitAbnormal : public DataInit, public testing::WithParamInterface<Abn
 
 TEST_P(DataInitAbnormal, Recovery) {
   const AbnormalCase& c = GetParam();
-  MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+  MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
   kst_.Set("env.KST_RECMAN_FAULTS", c.faults);
   RunResult r = Build(std::string("<Enter><Enter><Enter><Enter><Enter>") + c.keys, 0);
   ASSERT_EQ(r.exitCode, 0) << r.output << r.last.Show();
@@ -469,7 +445,7 @@ int CopyTemporaries(const fs::path& directory) {
 TEST_F(DataInit, AnInitializationCutShortNeverLosesTheOldFile) {
   int cuts = 0;
   for (int step = 1; step <= 100; ++step) {
-    MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+    MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
     const std::string old = Slurp(Data("ARCUST"));
     kst_.Set("env.KST_KILL_AT", "KUBUILD:" + std::to_string(step));
     RunResult cut = Build(std::string(kFirstFile) + "<Esc><Esc>");
@@ -496,7 +472,7 @@ TEST_F(DataInit, ARecoveryCutShortNeverLosesTheOldFile) {
   int cuts = 0;
   const std::vector<std::string> four = {"C00001 ANN", "C00002 BOB", "C00003 CID", "C00004 DAN"};
   for (int step = 1; step <= 200; ++step) {
-    MakeFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
+    MakeRecordFile(Data("ARCUST"), 20, {"1:6:string"}, kThreeCustomers);
     kst_.Set("env.KST_KILL_AT", "KUBUILD:" + std::to_string(step));
     RunResult cut = Build("<Enter><Enter><Enter><Enter><Enter><Esc><Esc><Esc>", 0);
     const bool wasCut = cut.output.find("ended by signal 9") != std::string::npos;
@@ -585,11 +561,11 @@ struct Dictionary {
 
 void MakeDictionary(const fs::path& directory, const Dictionary& d) {
   const std::string owner = frame::DictionaryOwner();
-  MakeFile(directory / "FILE.DDF", 97, {"1:2:int", "3:20:string:dup"}, d.files, owner);
-  MakeFile(directory / "FIELD.DDF", 30, {"1:2:int", "3:2:int:dup", "5:20:string:dup"}, d.fields,
-           owner);
-  MakeFile(directory / "DEFAULTS.DDF", 23, {"1:2:int+3:1:string:dup"}, d.defaults, owner);
-  MakeFile(directory / "INDEX.DDF", 10, {"1:2:int:dup", "3:2:int:dup"}, d.indexes, owner);
+  MakeRecordFile(directory / "FILE.DDF", 97, {"1:2:int", "3:20:string:dup"}, d.files, owner);
+  MakeRecordFile(directory / "FIELD.DDF", 30, {"1:2:int", "3:2:int:dup", "5:20:string:dup"},
+                 d.fields, owner);
+  MakeRecordFile(directory / "DEFAULTS.DDF", 23, {"1:2:int+3:1:string:dup"}, d.defaults, owner);
+  MakeRecordFile(directory / "INDEX.DDF", 10, {"1:2:int:dup", "3:2:int:dup"}, d.indexes, owner);
 }
 
 class Dict : public DataInit {

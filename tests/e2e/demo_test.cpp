@@ -16,6 +16,7 @@
 #include "platform/recman/status.h"
 #include "shell/menufile.h"
 #include "sysfiles/records.h"
+#include "tests/support/bytes.h"
 #include "tests/support/headless_run.h"
 
 namespace kst::test {
@@ -207,10 +208,6 @@ std::string Blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
-int Word(const std::string& bytes, std::size_t at) {
-  return static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8);
-}
-
 // A template opened at C:\KST\DATA: its record length, record count and key 0
 // (position and length of each segment), and its records by key.
 class Template {
@@ -223,11 +220,12 @@ class Template {
     EXPECT_EQ(open.status, 0) << name;
     Call stat = Request(rm::op::kStat, 1, "", Blanks(400));
     EXPECT_EQ(stat.status, 0) << name;
-    recordLength = Word(stat.data, 0);
-    records = Word(stat.data, 6);
+    recordLength = WordAt(stat.data, 0);
+    records = WordAt(stat.data, 6);
     for (std::size_t at = 16;; at += 16) {
-      key += std::to_string(Word(stat.data, at)) + ":" + std::to_string(Word(stat.data, at + 2));
-      int flags = Word(stat.data, at + 4);
+      key +=
+          std::to_string(WordAt(stat.data, at)) + ":" + std::to_string(WordAt(stat.data, at + 2));
+      int flags = WordAt(stat.data, at + 4);
       if (flags & 1) key += ":dup";
       if (!(flags & 0x10)) break;  // the segment is the key's last
       key += "+";
@@ -387,6 +385,25 @@ TEST_F(Demo, NoHostToolLandsInTheRoot) {
     std::transform(base.begin(), base.end(), base.begin(), ::toupper);
     EXPECT_EQ(tools.count(base), 0u) << name;
   }
+}
+
+// --- the installation on its own -----------------------------------------------
+
+TEST(DemoInstallation, ItsLauncherAndSettingsFileRunTheSuiteWhereverItIsMoved) {
+  std::string pattern = (fs::temp_directory_path() / "kst-installed-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path top = pattern, installed = top / "installed", moved = top / "moved";
+  ASSERT_TRUE(InstallDemo(installed)) << "cmake --install failed";
+  EXPECT_FALSE(fs::exists(installed / "c" / "KST" / "KST"));  // outside the drives
+  fs::rename(installed, moved);
+  fs::create_directories(top / "elsewhere");
+  RunResult r = RunInstalled(moved, "<Enter><Dump:menu><Esc><Esc><Esc>", top / "elsewhere");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r["menu"].Text(2, 31, 18), "KESTRANE UTILITIES") << r["menu"].Show() << r.output;
+  EXPECT_NE(r["menu"].Row(25).find("PROCESSING COMPANY: DEMO"), std::string::npos);
+  EXPECT_TRUE(fs::exists(moved / "c" / "KST" / "USER1" / "UTCONFIG"));  // the user's first start
+  std::error_code ignored;
+  fs::remove_all(top, ignored);
 }
 
 // --- the stand-ins ------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "sysfiles/records.h"
+#include "tests/support/bytes.h"
 #include "tests/support/headless_run.h"
 
 namespace kst::test {
@@ -42,10 +43,6 @@ class RecordFile {
  private:
   std::unique_ptr<rm::File> file_;
 };
-
-std::string Word(int value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
 
 class Files : public ::testing::Test {
  protected:

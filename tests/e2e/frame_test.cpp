@@ -9,22 +9,14 @@
 
 #include "platform/recman/engine.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/record_files.h"
 
 namespace kst::test {
 namespace {
 
 // The test file UTTEST. in the user's directory: records of 20 bytes, key 1-6.
 void MakeTestFile(const Installation& kst) {
-  plat::recman::FileDef def;
-  def.recordLength = 20;
-  plat::recman::KeyDef key;
-  ASSERT_EQ(plat::recman::ParseKey("1:6:string", key), "");
-  def.keys.push_back(key);
-  std::filesystem::create_directories(kst.Root() / "USER1");
-  std::string error;
-  ASSERT_EQ(plat::recman::CreateFile((kst.Root() / "USER1" / "UTTEST").string(), def, false, error),
-            0)
-      << error;
+  MakeRecordFile(kst.Root() / "USER1" / "UTTEST", 20, {"1:6:string"}, {});
 }
 
 TEST(Frame, ChainInPlaceCarriesEveryCommonSetting) {

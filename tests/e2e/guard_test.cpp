@@ -11,6 +11,7 @@
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/record_files.h"
 #include "tools/mkmenu/menusource.h"
 
 namespace kst::test {
@@ -67,23 +68,7 @@ class Guard : public ::testing::Test {
   // UTSEC. with the given records and, when owner is not empty, that owner
   // name in access mode 3.
   void MakeSecurityFile(const std::vector<std::string>& records, const std::string& owner) {
-    recman::FileDef def;
-    def.recordLength = kRecordLength;
-    recman::KeyDef key;
-    ASSERT_EQ(recman::ParseKey("1:10:string", key), "");
-    def.keys.push_back(key);
-    std::string error;
-    ASSERT_EQ(recman::CreateFile(SecurityFile().string(), def, true, error), 0) << error;
-    std::unique_ptr<recman::File> file;
-    ASSERT_EQ(recman::File::Open(SecurityFile().string(), 0, "", file, true), 0);
-    for (std::string data : records) {
-      std::string k(30, ' ');
-      ASSERT_EQ(file->Request(recman::op::kInsert, k, 0, data), 0);
-    }
-    file.reset();
-    if (!owner.empty()) {
-      ASSERT_EQ(recman::ResetOwner(SecurityFile().string(), owner, 3, error), 0);
-    }
+    MakeRecordFile(SecurityFile(), kRecordLength, {"1:10:string"}, records, owner);
   }
 
   // Every record of UTSEC. in key order.

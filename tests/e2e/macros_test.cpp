@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "tests/support/bytes.h"
 #include "tests/support/headless_run.h"
 
 namespace kst::test {
@@ -23,10 +24,6 @@ std::vector<std::string> Logged(const RunResult& r, const std::string& what) {
   for (const std::string& e : r.events)
     if (e.rfind("ktmacro " + what + " ", 0) == 0) found.push_back(e.substr(9 + what.size()));
   return found;
-}
-
-std::string Word(int n) {
-  return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
 }
 
 // Record 1 of a macro file as the recorder and the engine write it.

@@ -11,6 +11,7 @@
 #include "platform/recman/status.h"
 #include "sysfiles/records.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/record_files.h"
 #include "tools/mkmenu/menusource.h"
 
 namespace kst::test {
@@ -57,26 +58,6 @@ std::string Pad(std::string text, std::size_t n, char with = ' ') {
   return text;
 }
 
-void MakeFile(const fs::path& path, int length, const std::vector<std::string>& keys,
-              const std::vector<std::string>& records) {
-  recman::FileDef def;
-  def.recordLength = static_cast<uint16_t>(length);
-  for (const std::string& text : keys) {
-    recman::KeyDef key;
-    ASSERT_EQ(recman::ParseKey(text, key), "");
-    def.keys.push_back(key);
-  }
-  fs::create_directories(path.parent_path());
-  std::string error;
-  ASSERT_EQ(recman::CreateFile(path.string(), def, true, error), 0) << error;
-  std::unique_ptr<recman::File> file;
-  ASSERT_EQ(recman::File::Open(path.string(), 0, "", file, true), 0);
-  for (const std::string& record : records) {
-    std::string data = Pad(record, length), key = data.substr(0, def.keys[0].Length());
-    ASSERT_EQ(file->Request(recman::op::kInsert, key, 0, data), 0) << record;
-  }
-}
-
 std::string Company(const std::string& code, const std::string& name) {
   records::CompanyRecord c = records::CompanyRecord::Default('C');
   c.companyKey = code;
@@ -114,16 +95,16 @@ class Menu {
     query.commandFileName = "QUERY";
     query.selectInterval = 3;
     query.rejectInterval = 7;
-    MakeFile(user / "UTCONFIG", records::kConfigFileLength, {"1:6:string"},
-             {config.Pack(), query.Pack()});
-    MakeFile(user / "UTMCFILE", records::company::kLength, {"1:6:string"}, options.companies);
+    MakeRecordFile(user / "UTCONFIG", records::kConfigFileLength, {"1:6:string"},
+                   {config.Pack(), query.Pack()});
+    MakeRecordFile(user / "UTMCFILE", records::company::kLength, {"1:6:string"}, options.companies);
     records::PasswordRecord passwords;
     for (std::string& slot : passwords.slots) slot = records::password::kNoLock;
     passwords.slots[0] = "BOSS";
     passwords.slots[records::kAR] = "SECRET";
-    MakeFile(user / "UTPASS", records::password::kLength, {"1:6:string"}, {passwords.Pack()});
-    MakeFile(user / "UTSEC", records::security::kLength, {"1:8:string+9:2:int"},
-             options.securityRecords);
+    MakeRecordFile(user / "UTPASS", records::password::kLength, {"1:6:string"}, {passwords.Pack()});
+    MakeRecordFile(user / "UTSEC", records::security::kLength, {"1:8:string+9:2:int"},
+                   options.securityRecords);
     // The menu alone: the programs it starts are stand-ins, and leaving it
     // stops at the request for the start-up program.
     fs::remove(kst.Root() / "KUSTART.EXE");

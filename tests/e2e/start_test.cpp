@@ -15,13 +15,13 @@
 #include "platform/recman/status.h"
 #include "sysfiles/records.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/record_files.h"
 
 namespace kst::test {
 namespace {
 
 namespace fs = std::filesystem;
 namespace block = plat::block;
-using plat::recman::op::kInsert;
 
 constexpr uint8_t kNormal = 0x07, kReverse = 0x70, kHigh = 0x0F;
 const char* const kTemplates[] = {"UTCONFIG", "UTMC", "UTMCFILE", "UTPASS", "UTPRNTR", "UTSEC"};
@@ -53,22 +53,6 @@ records::ConfigurationRecord Configuration() {
   return r;
 }
 
-void MakeKeyedFile(const fs::path& path, uint16_t length, const std::vector<std::string>& records) {
-  plat::recman::FileDef def;
-  def.recordLength = length;
-  plat::recman::KeyDef key;
-  ASSERT_EQ(plat::recman::ParseKey("1:6:string", key), "");
-  def.keys.push_back(key);
-  std::string error;
-  ASSERT_EQ(plat::recman::CreateFile(path.string(), def, true, error), 0) << error;
-  std::unique_ptr<plat::recman::File> file;
-  ASSERT_EQ(plat::recman::File::Open(path.string(), 0, "", file, true), 0);
-  for (std::string data : records) {
-    std::string k;
-    ASSERT_EQ(file->Request(kInsert, k, 0, data), 0);
-  }
-}
-
 class Start : public testing::Test {
  protected:
   void SetUp() override {
@@ -87,9 +71,9 @@ class Start : public testing::Test {
     fs::create_directories(Data());
     std::vector<std::string> configRecords;
     if (oneRecord) configRecords.push_back(config.Pack());
-    MakeKeyedFile(Data() / "UTCONFIG", records::kConfigFileLength, configRecords);
+    MakeRecordFile(Data() / "UTCONFIG", records::kConfigFileLength, {"1:6:string"}, configRecords);
     records::CompanyRecord acme{"ACME", "Acme Supplies", std::string(26, 'C')};
-    MakeKeyedFile(Data() / "UTMCFILE", records::company::kLength, {acme.Pack()});
+    MakeRecordFile(Data() / "UTMCFILE", records::company::kLength, {"1:6:string"}, {acme.Pack()});
     kst.WriteFile("DATA/UTMC", "");
     for (const char* name : {"UTPASS", "UTPRNTR", "UTSEC"})
       kst.WriteFile(std::string("DATA/") + name, std::string("template ") + name);

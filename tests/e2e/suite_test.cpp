@@ -13,6 +13,7 @@
 #include "platform/recman/status.h"
 #include "runtime/rtm.h"
 #include "sysfiles/records.h"
+#include "tests/support/bytes.h"
 #include "tests/support/headless_run.h"
 
 namespace kst::test {
@@ -480,10 +481,6 @@ TEST_F(Suite, TheCompanySwitchStartsTheMenuOnThatCompany) {
 }
 
 // --- the system files ---------------------------------------------------------
-
-std::string Word(int value) {
-  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
-}
 
 TEST_F(Suite, KufilesFromTheMenuAddsAPrinterAndRenamesTheCompanyOnTheMenu) {
   // Printer File: printer 7 added, then inquired back; Multi-Company File:

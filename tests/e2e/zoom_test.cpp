@@ -14,6 +14,7 @@
 #include "platform/recman/status.h"
 #include "sysfiles/records.h"
 #include "tests/support/headless_run.h"
+#include "tests/support/record_files.h"
 #include "tools/mkzoom/zoomsource.h"
 
 namespace kst::test {
@@ -26,25 +27,6 @@ namespace rm = plat::recman;
 constexpr uint8_t kZoom = 0x07, kHigh = 0x0F, kFlash = 0x87, kZoomReverse = 0x70;
 
 const std::string kBar = " \xB3 ";
-
-// A record-manager file of the records, key 0 as keySpec gives it.
-void WriteRecords(const fs::path& path, uint16_t length, const std::string& keySpec,
-                  const std::vector<std::string>& records) {
-  rm::FileDef def;
-  def.recordLength = length;
-  rm::KeyDef key;
-  ASSERT_EQ(rm::ParseKey(keySpec, key), "");
-  def.keys.push_back(key);
-  std::string error;
-  ASSERT_EQ(rm::CreateFile(path.string(), def, true, error), 0) << error;
-  std::unique_ptr<rm::File> file;
-  ASSERT_EQ(rm::File::Open(path.string(), 0, "", file, true), 0);
-  for (std::string record : records) {
-    std::string keyBuffer(30, ' ');
-    record.resize(length, ' ');
-    ASSERT_EQ(file->Request(rm::op::kInsert, keyBuffer, 0, record), 0);
-  }
-}
 
 std::string Printer(const std::string& key, const std::string& description,
                     const std::string& device, int16_t lines) {
@@ -71,10 +53,10 @@ class Zoom : public testing::Test {
                   kst_.Root() / "RESOURCE" / "UTZOOM.ZDF");
   }
   void Printers(const std::vector<std::string>& records) {
-    WriteRecords(kst_.Root() / "USER1" / "UTPRNTR", 172, "1:2:string", records);
+    MakeRecordFile(kst_.Root() / "USER1" / "UTPRNTR", 172, {"1:2:string"}, records);
   }
   void Companies(const std::vector<std::string>& records) {
-    WriteRecords(kst_.Root() / "USER1" / "UTMCFILE", 52, "1:6:string", records);
+    MakeRecordFile(kst_.Root() / "USER1" / "UTMCFILE", 52, {"1:6:string"}, records);
   }
   void ThreePrinters() {
     Printers({Printer("01", "Laser printer", "LPT1", 66), Printer("02", "Draft", "LPT2", 72),

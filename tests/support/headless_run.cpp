@@ -210,6 +210,17 @@ RunResult Installation::Run(const std::string& keys, const std::vector<std::stri
   return Execute(args, run, dir_, false);
 }
 
+RunResult RunInstalled(const fs::path& prefix, const std::string& keys,
+                       const fs::path& workDirectory) {
+  static int runs = 0;
+  fs::path run = NewRunDirectory(workDirectory, ++runs, keys);
+  std::vector<std::string> args = {
+      (prefix / "bin" / "KST").string(),    "-c", (prefix / "KST.CFG").string(),           "-s",
+      "keys=" + (run / "keys").string(),    "-s", "screens=" + (run / "screens").string(), "-s",
+      "events=" + (run / "events").string()};
+  return Execute(args, run, run, false);
+}
+
 RunResult RunAlone(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& keys, const fs::path& workDirectory, const fs::path& memory) {
   static int runs = 0;

@@ -62,6 +62,12 @@ RunResult RunAlone(const std::string& program, const std::vector<std::string>& a
 // prefix/c), running cmake directly; false when that failed.
 bool InstallDemo(const std::filesystem::path& prefix);
 
+// Runs the launcher of an installation made by InstallDemo (prefix/bin/KST)
+// with its own settings file (prefix/KST.CFG), headless with the key script,
+// from a working directory outside the installation's.
+RunResult RunInstalled(const std::filesystem::path& prefix, const std::string& keys,
+                       const std::filesystem::path& workDirectory);
+
 // The blank-separated words of a line, as a program's arguments.
 std::vector<std::string> SplitWords(const std::string& line);
 

@@ -166,6 +166,7 @@ class Vt {
       return;
     }
     if (final == 'q' && !params.empty() && params.back() == ' ') return;  // cursor shape
+    if (final == 't') return;  // the window title kept and put back with the alternate screen
     std::vector<int> n = Numbers(params);
     auto arg = [&](std::size_t k, int otherwise) {
       return k < n.size() && n[k] > 0 ? n[k] : otherwise;
