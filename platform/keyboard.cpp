@@ -239,10 +239,9 @@ bool PollHeadless(Key& key) {
 // --- the terminal's keys in a live run ----------------------------------------
 
 constexpr auto kEscTimeout = std::chrono::milliseconds(50);
-constexpr auto kPollRenderInterval = std::chrono::milliseconds(30);
 
 KeyBytes pending;  // bytes read, not yet decoded (a sequence not yet complete among them)
-SteadyClock::time_point lastByte{}, lastPollRender{};
+SteadyClock::time_point lastByte{};
 
 bool BufferFull() {
   CheckBuffer();
@@ -294,6 +293,7 @@ int EscTimeLeft() {
 
 Key WaitLive() {
   DecodePending(false);
+  term::RefreshIfDue();  // (keys typed ahead: the screen still moves on)
   while (BufferEmpty()) {
     term::Refresh();
     Take(pending.Empty() ? -1 : EscTimeLeft());
@@ -302,23 +302,21 @@ Key WaitLive() {
 }
 
 // A poll costs no wait: the program may be at work and only look for a key.
+// What it has shown reaches the terminal first, keys waiting or not (a message
+// shown for a while before the next key is taken).
 bool PollLive(Key& key) {
+  term::Refresh();
   Take(0);
   if (!BufferEmpty()) {
     key = BufferFront();
     return true;
   }
-  auto now = SteadyClock::now();
-  if (now - lastPollRender >= kPollRenderInterval) {
-    lastPollRender = now;
-    term::Refresh();
-  }
   return false;
 }
 
 void IdleWaitLive(int milliseconds) {
-  if (!BufferEmpty()) return;
   term::Refresh();
+  if (!BufferEmpty()) return;
   Take(pending.Empty() ? milliseconds : std::min(milliseconds, EscTimeLeft()));
 }
 

@@ -1,4 +1,3 @@
-#include "platform/killpoint.h"
 #include "platform/services.h"
 
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/killpoint.h"
 #include "platform/process.h"
 #include "platform/recman/recman.h"
 #include "platform/session.h"
@@ -184,6 +184,7 @@ bool InvokeRecordManager(uint16_t offset, int16_t& operation, int16_t& status, s
                          int16_t& keyNumber, std::string& data, int16_t& fileNumber,
                          int16_t& fileState) {
   if (offset != routine::kInvokeRecordManager) return false;
+  term::RefreshIfDue();
   recman::Invoke(operation, status, key, keyNumber, data, fileNumber, fileState);
   return true;
 }

@@ -24,6 +24,11 @@ void SetCursorShape(uint8_t startLine, uint8_t endLine);
 // terminal is taken over (raw mode, no echo, no flow control, no signal keys)
 // on the first call and put back at every exit, including signals.
 void Refresh();
+// What the platform's frequent calls (clock reads, record-manager requests,
+// console writes) do: Refresh when the terminal was last brought up to date a
+// while ago, so that a program at work without waiting for keys shows its
+// screen at least ten times a second. A clock check when it is not due.
+void RefreshIfDue();
 
 // BIOS teletype output at the cursor, with CR, LF, BS and BEL, scrolling at row 25.
 void Teletype(const std::string& text);
