@@ -18,7 +18,9 @@
 // memory to REPORT-FILE.scr. Until REPORT-FILE.go exists (each removes it at its
 // end): "M" shows "MESSAGE" on row 11 and pauses, looking for keys; "I" does the
 // same with idle waits; "L" counts on row 13 without waiting for keys, reading the
-// clock. "T" sounds a tone of 65535 units and waits for its duration.
+// clock. "T" sounds a tone of 65535 units and waits for its duration. "C" starts
+// "KTSCREEN REPORT-FILE HOPn" in its own place (n one more than its own, 0 when it
+// has none), which shows "HOP n" on row 1 at column 30.
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -57,10 +59,11 @@ void PaintTestScreen(uint8_t* page) {
   }
 }
 
-void PutText(uint8_t* page, int row, const std::string& text, uint8_t attribute) {
+void PutText(uint8_t* page, int row, int column, const std::string& text, uint8_t attribute) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    page[(row * 80 + static_cast<int>(i)) * 2] = static_cast<uint8_t>(text[i]);
-    page[(row * 80 + static_cast<int>(i)) * 2 + 1] = attribute;
+    int cell = row * 80 + column + static_cast<int>(i);
+    page[cell * 2] = static_cast<uint8_t>(text[i]);
+    page[cell * 2 + 1] = attribute;
   }
 }
 
@@ -91,8 +94,13 @@ void Request(uint8_t code, const std::string& command) {
 }
 
 // The keys of the hand-overs and the pauses; false for any other key.
-bool HandOverKey(uint8_t c, const std::string& report, uint8_t* page) {
+bool HandOverKey(uint8_t c, const std::string& report, uint8_t* page, long hop) {
   std::string next = "KTSCREEN " + report + " HOLD";
+  if (c == 'C') {
+    std::string error;
+    plat::ChainTo("KTSCREEN " + report + " HOP" + std::to_string(hop + 1), "", error);
+    std::exit(1);
+  }
   if (c == 'N') {
     std::string error;
     plat::ChainTo(next, "", error);
@@ -107,7 +115,7 @@ bool HandOverKey(uint8_t c, const std::string& report, uint8_t* page) {
     if (!out || std::fwrite(page, 1, 4000, out) != 4000) std::exit(1);
     std::fclose(out);
   } else if (c == 'M' || c == 'I') {
-    PutText(page, 10, "MESSAGE", 0x4F);
+    PutText(page, 10, 0, "MESSAGE", 0x4F);
     for (plat::kbd::Key waiting; !Exists(report + ".go");) {
       if (c == 'M') {
         plat::kbd::Peek(waiting);
@@ -119,7 +127,7 @@ bool HandOverKey(uint8_t c, const std::string& report, uint8_t* page) {
     AwaitGo(report);
   } else if (c == 'L') {
     for (long n = 0; !Exists(report + ".go"); ++n) {
-      PutText(page, 12, "WORK " + std::to_string(n), 0x1E);
+      PutText(page, 12, 0, "WORK " + std::to_string(n), 0x1E);
       plat::clock::Timer();
     }
     AwaitGo(report);
@@ -145,6 +153,11 @@ int main(int argc, char** argv) {
   plat::term::Teletype("ktscreen ready\r\n");
   uint8_t* page = plat::Memory() + plat::term::VideoAddress();
   PaintTestScreen(page);
+  long hop = -1;
+  if (argc > 2 && std::strncmp(argv[2], "HOP", 3) == 0) {
+    hop = std::atol(argv[2] + 3);
+    PutText(page, 0, 30, "HOP " + std::to_string(hop), 0x07);
+  }
   plat::term::SetCursorPosition(21, 5);
   plat::term::SetCursorShape(6, 7);
   if (const char* command = std::getenv("KTSCREEN_RUN_HIDDEN")) {
@@ -188,7 +201,7 @@ int main(int argc, char** argv) {
       std::fprintf(report, "polls %ld sleeps %ld\n", polls, after.ru_nvcsw - before.ru_nvcsw);
       std::fflush(report);
     }
-    if (report) HandOverKey(key.character, reportName, page);
+    if (report) HandOverKey(key.character, reportName, page, hop);
     if (key.character == 'K') raise(SIGKILL);
     if (key.character == 'q') break;
   }
