@@ -82,10 +82,25 @@ struct PlayerState {
   int64_t idleStart;
   char scriptFile[1024];  // the compact script the launcher made for the session ("" for none)
 };
-static_assert(sizeof(PlayerState) <= sizeof(PlatformArea::keyboard));
+// The bytes of a key not yet whole when a program of a live session ended (an
+// Esc, or part of a sequence, that came with the key that ended it): the next
+// program goes on from them.
+struct CarriedBytes {
+  uint16_t length;
+  char bytes[256];
+};
+
+struct KeyboardArea {
+  PlayerState player;
+  CarriedBytes carried;
+};
+static_assert(sizeof(KeyboardArea) <= sizeof(PlatformArea::keyboard));
 
 PlayerState& Player() {
-  return *reinterpret_cast<PlayerState*>(Area().keyboard);
+  return reinterpret_cast<KeyboardArea*>(Area().keyboard)->player;
+}
+CarriedBytes& Carried() {
+  return reinterpret_cast<KeyboardArea*>(Area().keyboard)->carried;
 }
 
 ScriptView script;
@@ -276,9 +291,19 @@ void Accept(const std::string& bytes) {
   DecodePending(bytes.empty() && SteadyClock::now() - lastByte >= kEscTimeout);
 }
 
+// What the program before (or a child of the suite) left unfinished comes first.
+void TakeCarried() {
+  CarriedBytes& carried = Carried();
+  if (!InSession() || carried.length == 0 || carried.length > sizeof carried.bytes) return;
+  pending.Append(std::string_view(carried.bytes, carried.length));
+  lastByte = SteadyClock::now();
+  carried.length = 0;
+}
+
 // Reads what the terminal has sent, as far as there is room for it; whether
 // anything came.
 bool Take(int timeoutMs) {
+  TakeCarried();
   std::size_t room = pending.Room();
   std::string bytes = room ? term::ReadInput(timeoutMs, room) : std::string();
   Accept(bytes);
@@ -354,7 +379,24 @@ bool PollWithoutKeyboard(Key& key) {
   return false;
 }
 
+void CarryAtExit() {
+  CarryTypedAhead();
+}
+const bool kCarryRegistered = (std::atexit(CarryAtExit), true);
+
 }  // namespace
+
+void CarryTypedAhead() {
+  (void)kCarryRegistered;
+  if (!term::Live() || !InSession()) return;
+  TakeCarried();
+  DecodePending(false);
+  CarriedBytes& carried = Carried();
+  std::string_view waiting = pending.Waiting();
+  carried.length = static_cast<uint16_t>(std::min(waiting.size(), sizeof carried.bytes));
+  std::memcpy(carried.bytes, waiting.data(), carried.length);
+  pending.Consume(waiting.size());
+}
 
 bool Stuff(const Key& key) {
   if (key.character == 0xFF || (key.character == 0 && key.scan == 0)) return true;  // never keys

@@ -13,6 +13,7 @@
 
 #include "platform/block_layout.h"
 #include "platform/dos.h"
+#include "platform/keyboard.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
 
@@ -326,6 +327,7 @@ int ChainTo(const std::string& program, const std::string& frameCommon, std::str
   if (!Prepare(program, prepared, error)) return -1;
   SaveFrameCommon(frameCommon);
   std::vector<char*> argv = Pointers(prepared.argv);
+  kbd::CarryTypedAhead();
   term::BeforeChain();
   execv(prepared.host.c_str(), argv.data());
   error = "cannot start " + prepared.host + ": " + std::strerror(errno);

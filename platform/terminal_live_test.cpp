@@ -63,9 +63,10 @@ TEST_F(LiveScreen, AKeyTypedDuringAHandOverReachesTheNextProgramUnseen) {
     ASSERT_TRUE(Exists(".started"));
     terminal->Type("\x1b[D");
     // Echoed by a terminal in its own modes, or waiting for the next program.
-    terminal->ReadUntil([&](const std::string& out) {
-      return out.find("^[") != std::string::npos || Queued(*terminal, 3);
-    });
+    end = std::chrono::steady_clock::now() + 3s;
+    while (terminal->Output().find("^[") == std::string::npos && !Queued(*terminal, 3) &&
+           std::chrono::steady_clock::now() < end)
+      terminal->ReadQuiet(2ms);
     std::size_t reported = Reports().size();
     Touch(".go");
     end = std::chrono::steady_clock::now() + 3s;
@@ -75,6 +76,30 @@ TEST_F(LiveScreen, AKeyTypedDuringAHandOverReachesTheNextProgramUnseen) {
     EXPECT_EQ(Reports()[reported], "0 75");
     EXPECT_EQ(terminal->Output().find("^["), std::string::npos);
     EXPECT_EQ(Differences(*terminal), "");
+    EndSession(*terminal);
+    fs::remove(report_.string() + ".started");
+  }
+}
+
+// A key whose first bytes came with the key that ended the program (one read)
+// and whose last came after it reaches the next program whole.
+TEST_F(LiveScreen, AKeyCutByAHandOverReachesTheNextProgramWhole) {
+  for (const char* handOver : {"N", "R"}) {
+    SCOPED_TRACE(handOver);
+    fs::remove(report_);
+    std::unique_ptr<Terminal> terminal = Launch("", {"KTSCREEN", report_.string()});
+    ASSERT_TRUE(terminal->ReadUntil(Rendered));
+    terminal->ReadQuiet();
+    terminal->Type(std::string(handOver) + "\x1b[");
+    auto end = std::chrono::steady_clock::now() + 3s;
+    while (!Exists(".started") && std::chrono::steady_clock::now() < end) terminal->ReadQuiet(2ms);
+    ASSERT_TRUE(Exists(".started"));
+    terminal->Type("D");
+    Touch(".go");
+    end = std::chrono::steady_clock::now() + 3s;
+    while (Reports().size() < 2 && std::chrono::steady_clock::now() < end) terminal->ReadQuiet(5ms);
+    ASSERT_EQ(Reports().size(), 2u);
+    EXPECT_EQ(Reports()[1], "0 75");
     EndSession(*terminal);
     fs::remove(report_.string() + ".started");
   }
