@@ -15,6 +15,18 @@ namespace {
 
 class LiveScreen : public LiveSession {
  protected:
+  void SetUp() override {
+    LiveSession::SetUp();
+    RemoveMarks();
+  }
+  void TearDown() override {
+    RemoveMarks();
+    LiveSession::TearDown();
+  }
+  void RemoveMarks() const {
+    for (const char* suffix : {".go", ".started", ".outside", ".scr"})
+      fs::remove(report_.string() + suffix);
+  }
   void Touch(const std::string& suffix) { std::ofstream(report_.string() + suffix) << ""; }
   bool Exists(const std::string& suffix) const { return fs::exists(report_.string() + suffix); }
   // What the terminal shows, against video memory as the program wrote it out.
@@ -77,8 +89,36 @@ TEST_F(LiveScreen, AKeyTypedDuringAHandOverReachesTheNextProgramUnseen) {
     EXPECT_EQ(terminal->Output().find("^["), std::string::npos);
     EXPECT_EQ(Differences(*terminal), "");
     EndSession(*terminal);
-    fs::remove(report_.string() + ".started");
+    RemoveMarks();
   }
+}
+
+// A host program outside the suite gets the terminal as the session found it
+// (echo, its own line editing); the next program of the suite takes it back and
+// shows its whole screen.
+TEST_F(LiveScreen, AProgramOutsideTheSuiteGetsTheTerminalInItsOwnModes) {
+  fs::path outside = dir_ / "c" / "KST" / "OUTSIDE";
+  std::ofstream(outside) << "#!/bin/sh\n: > \"$1.outside\"\n"
+                         << "while [ ! -e \"$1.go\" ]; do /bin/sleep 0.01; done\nrm \"$1.go\"\n";
+  fs::permissions(outside, fs::perms::owner_all);
+  std::unique_ptr<Terminal> terminal = Launch("", {"KTSCREEN", report_.string()});
+  ASSERT_TRUE(terminal->ReadUntil(Rendered));
+  EXPECT_FALSE(terminal->Cooked());
+  terminal->Type("O");
+  auto end = std::chrono::steady_clock::now() + 3s;
+  while (!Exists(".outside") && std::chrono::steady_clock::now() < end) terminal->ReadQuiet(2ms);
+  ASSERT_TRUE(Exists(".outside"));
+  EXPECT_TRUE(terminal->Cooked());
+  std::size_t reported = Reports().size();
+  Touch(".go");
+  end = std::chrono::steady_clock::now() + 3s;
+  while (Reports().size() == reported && std::chrono::steady_clock::now() < end) {
+    terminal->ReadQuiet(5ms);
+    if (!terminal->Cooked()) terminal->Type("x");  // (once the next program holds it)
+  }
+  EXPECT_FALSE(terminal->Cooked());
+  EXPECT_EQ(Differences(*terminal), "");
+  EndSession(*terminal);
 }
 
 // A key whose first bytes came with the key that ended the program (one read)
@@ -101,7 +141,7 @@ TEST_F(LiveScreen, AKeyCutByAHandOverReachesTheNextProgramWhole) {
     ASSERT_EQ(Reports().size(), 2u);
     EXPECT_EQ(Reports()[1], "0 75");
     EndSession(*terminal);
-    fs::remove(report_.string() + ".started");
+    RemoveMarks();
   }
 }
 

@@ -14,7 +14,9 @@
 // For the hand-overs of a session: "N" starts "KTSCREEN REPORT-FILE HOLD" in its own
 // place, "R" ends with a launch request for it; with HOLD the program first makes
 // REPORT-FILE.started and waits for REPORT-FILE.go before it takes the terminal.
-// "E" ends with the request to end the session; "D" writes the 4000 bytes of video
+// "O" ends with a launch request for the host program OUTSIDE (no extension: not
+// of the suite) with REPORT-FILE, then KTSCREEN REPORT-FILE; "E" ends with the
+// request to end the session; "D" writes the 4000 bytes of video
 // memory to REPORT-FILE.scr. Until REPORT-FILE.go exists (each removes it at its
 // end): "M" shows "MESSAGE" on row 11 and pauses, looking for keys; "I" does the
 // same with idle waits; "L" counts on row 13 without waiting for keys, reading the
@@ -83,13 +85,15 @@ uint32_t Block(const plat::block::Field& field) {
          field.offset;
 }
 
-void Request(uint8_t code, const std::string& command) {
+void Request(uint8_t code, const std::string& command, const std::string& returnTo = "") {
   for (std::size_t i = 0; i < plat::block::kCommandLine.width; ++i)
     plat::Byte(Block(plat::block::kCommandLine) + static_cast<uint32_t>(i)) =
         i < command.size()    ? static_cast<uint8_t>(command[i])
         : i == command.size() ? 13
                               : 0;
-  plat::Byte(Block(plat::block::kReturnProgram)) = 13;
+  for (std::size_t i = 0; i <= returnTo.size(); ++i)
+    plat::Byte(Block(plat::block::kReturnProgram) + static_cast<uint32_t>(i)) =
+        i < returnTo.size() ? static_cast<uint8_t>(returnTo[i]) : 13;
   plat::Byte(Block(plat::block::kLaunchCode)) = code;
 }
 
@@ -105,6 +109,10 @@ bool HandOverKey(uint8_t c, const std::string& report, uint8_t* page, long hop) 
     std::string error;
     plat::ChainTo(next, "", error);
     std::exit(1);
+  }
+  if (c == 'O') {
+    Request(0, "OUTSIDE. " + report, "KTSCREEN " + report);
+    std::exit(0);
   }
   if (c == 'R' || c == 'E') {
     Request(c == 'R' ? 0 : '2', c == 'R' ? next : "");
