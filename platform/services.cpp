@@ -192,6 +192,7 @@ bool InvokeRecordManager(uint16_t offset, int16_t& operation, int16_t& status, s
 bool CopyFile(uint16_t offset, const std::string& source, const std::string& destination,
               int16_t& status) {
   if (offset != routine::kCopyFile) return false;
+  term::RefreshIfDue();
   uint32_t call = ++State().copies;
   std::string from, to;
   if (int error = dos::ToHost(source, from); error != dos::kOk) {
