@@ -265,10 +265,12 @@ int Spawn(const std::string& line, bool handOver, std::string& error) {
   // other gets it as the session found it.
   bool keep = term::KeepsModes();
   bool giveBack = keep ? !prepared.ofTheSuite : handOver;
-  if (giveBack)
+  if (giveBack) {
     term::Suspend();
-  else if (keep)
+  } else if (keep) {
+    kbd::CarryTypedAhead();  // (keys begun here are the child's to finish)
     term::BeforeChild();
+  }
   pid_t child = fork();
   if (child == 0) {
     hold.Release();
