@@ -1,7 +1,8 @@
 // The BIOS video of the emulated workstation, as the programs see it: video
-// memory is the only truth of what is shown; the terminal (or, in a headless
-// run, the screen dumps) is brought up to date from it whenever a program waits
-// for a key, pauses or ends.
+// memory is the only truth of what is shown; the terminal is brought up to date
+// from it whenever a program waits for a key, polls, pauses or ends, and at
+// least ten times a second while it works (a headless run dumps the screen at
+// its waits instead).
 #pragma once
 
 #include <cstdint>
