@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "platform/session.h"
+#include "platform/video.h"
 
 namespace plat::clock {
 namespace {
@@ -125,6 +126,7 @@ bool ParseMoment(const char* text, DateTime& t) {
 }  // namespace
 
 DateTime Now() {
+  term::RefreshIfDue();
   int64_t moment = Moment();
   int64_t days = FloorDiv(moment, kDay);
   int64_t ms = moment - days * kDay;
@@ -153,6 +155,7 @@ int SetTime(int hour, int minute, int second, int hundredths) {
 }
 
 double Timer() {
+  term::RefreshIfDue();
   int64_t moment = Moment();
   return static_cast<double>(moment - FloorDiv(moment, kDay) * kDay) / 1000.0;
 }

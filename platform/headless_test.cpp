@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/headless_fixture.h"
 #include "platform/session.h"
 #include "platform/speaker.h"
@@ -14,6 +15,14 @@ namespace plat::term {
 namespace {
 
 using fixture::Headless;
+
+// A headless run's tone lasts its duration on the session's fixed clock.
+TEST_F(Headless, WaitingForAToneMovesTheFixedClock) {
+  clock::Fix(clock::Now());
+  int64_t before = clock::Elapsed();
+  WaitForTone(120);
+  EXPECT_EQ(clock::Elapsed() - before, 120);
+}
 
 TEST_F(Headless, DumpsEventsAndTones) {
   Page()[0] = 0xC9;

@@ -82,10 +82,25 @@ struct PlayerState {
   int64_t idleStart;
   char scriptFile[1024];  // the compact script the launcher made for the session ("" for none)
 };
-static_assert(sizeof(PlayerState) <= sizeof(PlatformArea::keyboard));
+// The bytes of a key not yet whole when a program of a live session ended (an
+// Esc, or part of a sequence, that came with the key that ended it): the next
+// program goes on from them.
+struct CarriedBytes {
+  uint16_t length;
+  char bytes[256];
+};
+
+struct KeyboardArea {
+  PlayerState player;
+  CarriedBytes carried;
+};
+static_assert(sizeof(KeyboardArea) <= sizeof(PlatformArea::keyboard));
 
 PlayerState& Player() {
-  return *reinterpret_cast<PlayerState*>(Area().keyboard);
+  return reinterpret_cast<KeyboardArea*>(Area().keyboard)->player;
+}
+CarriedBytes& Carried() {
+  return reinterpret_cast<KeyboardArea*>(Area().keyboard)->carried;
 }
 
 ScriptView script;
@@ -239,10 +254,9 @@ bool PollHeadless(Key& key) {
 // --- the terminal's keys in a live run ----------------------------------------
 
 constexpr auto kEscTimeout = std::chrono::milliseconds(50);
-constexpr auto kPollRenderInterval = std::chrono::milliseconds(30);
 
 KeyBytes pending;  // bytes read, not yet decoded (a sequence not yet complete among them)
-SteadyClock::time_point lastByte{}, lastPollRender{};
+SteadyClock::time_point lastByte{};
 
 bool BufferFull() {
   CheckBuffer();
@@ -277,9 +291,19 @@ void Accept(const std::string& bytes) {
   DecodePending(bytes.empty() && SteadyClock::now() - lastByte >= kEscTimeout);
 }
 
+// What the program before (or a child of the suite) left unfinished comes first.
+void TakeCarried() {
+  CarriedBytes& carried = Carried();
+  if (!InSession() || carried.length == 0 || carried.length > sizeof carried.bytes) return;
+  pending.Append(std::string_view(carried.bytes, carried.length));
+  lastByte = SteadyClock::now();
+  carried.length = 0;
+}
+
 // Reads what the terminal has sent, as far as there is room for it; whether
 // anything came.
 bool Take(int timeoutMs) {
+  TakeCarried();
   std::size_t room = pending.Room();
   std::string bytes = room ? term::ReadInput(timeoutMs, room) : std::string();
   Accept(bytes);
@@ -294,6 +318,7 @@ int EscTimeLeft() {
 
 Key WaitLive() {
   DecodePending(false);
+  term::RefreshIfDue();  // (keys typed ahead: the screen still moves on)
   while (BufferEmpty()) {
     term::Refresh();
     Take(pending.Empty() ? -1 : EscTimeLeft());
@@ -302,23 +327,21 @@ Key WaitLive() {
 }
 
 // A poll costs no wait: the program may be at work and only look for a key.
+// What it has shown reaches the terminal first, keys waiting or not (a message
+// shown for a while before the next key is taken).
 bool PollLive(Key& key) {
+  term::Refresh();
   Take(0);
   if (!BufferEmpty()) {
     key = BufferFront();
     return true;
   }
-  auto now = SteadyClock::now();
-  if (now - lastPollRender >= kPollRenderInterval) {
-    lastPollRender = now;
-    term::Refresh();
-  }
   return false;
 }
 
 void IdleWaitLive(int milliseconds) {
-  if (!BufferEmpty()) return;
   term::Refresh();
+  if (!BufferEmpty()) return;
   Take(pending.Empty() ? milliseconds : std::min(milliseconds, EscTimeLeft()));
 }
 
@@ -356,7 +379,24 @@ bool PollWithoutKeyboard(Key& key) {
   return false;
 }
 
+void CarryAtExit() {
+  CarryTypedAhead();
+}
+const bool kCarryRegistered = (std::atexit(CarryAtExit), true);
+
 }  // namespace
+
+void CarryTypedAhead() {
+  (void)kCarryRegistered;
+  if (!term::Live() || !InSession()) return;
+  TakeCarried();
+  DecodePending(false);
+  CarriedBytes& carried = Carried();
+  std::string_view waiting = pending.Waiting();
+  carried.length = static_cast<uint16_t>(std::min(waiting.size(), sizeof carried.bytes));
+  std::memcpy(carried.bytes, waiting.data(), carried.length);
+  pending.Consume(waiting.size());
+}
 
 bool Stuff(const Key& key) {
   if (key.character == 0xFF || (key.character == 0 && key.scan == 0)) return true;  // never keys

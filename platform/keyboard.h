@@ -31,6 +31,11 @@ bool ReadNoWait(Key& key);
 void IdleWait(int milliseconds);
 // Discards every key waiting in the buffer.
 void Flush();
+// Before this process ends or is replaced by the next program of a live
+// session (done at exit by itself): the keys it has read from the terminal but
+// not yet decoded (a sequence not yet whole, keys beyond a full buffer) are
+// kept for the next program.
+void CarryTypedAhead();
 
 // The BIOS key text of a key: the character, or NUL + scan code.
 std::string KeyText(const Key& key);

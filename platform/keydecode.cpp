@@ -278,13 +278,14 @@ Decoded DecodeUtf8(std::string_view bytes, bool final) {
 }
 
 // Alt with a key that has no character: the F keys have Alt forms, the cursor
-// pad keys none (as Alt with them in the sequences of xterm).
+// pad keys none ({0, 0}: the Esc before the sequence is then an Esc of its own).
 Key WithAlt(Key key) {
   int s = key.scan;
   if (s >= scan::kF1 && s < scan::kF1 + 10) return FunctionKey(s - scan::kF1 + 1, kAlt);
   if (s >= scan::kShiftF1 && s < scan::kAltF1)
     return FunctionKey((s - scan::kShiftF1) % 10 + 1, kAlt);
-  return key;
+  if (s >= scan::kAltF1 && s < scan::kAltF1 + 10) return key;
+  return {};
 }
 
 }  // namespace
@@ -393,11 +394,13 @@ Decoded Decode(std::string_view bytes, bool final) {
   if (bytes.size() == 1) return final ? KeyOf(1, CharacterKey(kEscByte)) : More();
   auto second = static_cast<uint8_t>(bytes[1]);
   if (second == kEscByte && bytes.size() >= 3 && (bytes[2] == '[' || bytes[2] == 'O')) {
-    // rxvt gives Alt with a key of its own sequence as an Esc before the sequence.
+    // rxvt gives Alt with a key of its own sequence as an Esc before the sequence;
+    // where the BIOS has no Alt form of the key, the bytes are an Esc typed just
+    // before the key (one read over a slow link) and both are delivered.
     Decoded inner = Decode(bytes.substr(1), final);
     if (inner.kind == Decoded::kMore) return inner;
-    if (inner.kind == Decoded::kKey && inner.key.character == 0)
-      return KeyOf(inner.length + 1, WithAlt(inner.key));
+    Key alt = inner.kind == Decoded::kKey && inner.key.character == 0 ? WithAlt(inner.key) : Key{};
+    if (alt != Key{}) return KeyOf(inner.length + 1, alt);
   }
   if (second == '[') return DecodeCsi(bytes, final);
   if (second == 'O') return DecodeSs3(bytes, final);

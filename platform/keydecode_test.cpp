@@ -104,7 +104,6 @@ TEST(KeyDecode, SequencesOfTheCommonTerminals) {
       {"\x1b\x1bOP", 0, 104},
       {"\x1b\x1b[21~", 0, 113},
       {"\x1b\x1b[25~", 0, 106},
-      {"\x1b\x1b[A", 0, 72},
       // rxvt's Shift forms of the pad keys
       {"\x1b[3$", 0, 83},
       {"\x1b[2$", 0, 82},
@@ -209,6 +208,22 @@ TEST(KeyDecode, ASequenceNeverConsumesTheStartOfTheNext) {
   }
   // ESC O before another key is Alt-O, as alone.
   EXPECT_EQ(DecodeAll("\x1bO\x1b[B"), (std::vector<Key>{{0, 24}, {0, 80}}));
+}
+
+// An Esc before a key whose Alt form the BIOS has not (an operator's Esc and
+// the next key in one read) is the Esc key, then the key; Alt with an F key
+// keeps its code.
+TEST(KeyDecode, AnEscBeforeAKeyWithoutAnAltFormIsAnEscOfItsOwn) {
+  const Key esc{0x1B, 1};
+  const std::vector<std::pair<std::string, std::vector<Key>>> cases = {
+      {"\x1b\x1b[B", {esc, {0, 80}}},     {"\x1b\x1b[A", {esc, {0, 72}}},
+      {"\x1b\x1bOB", {esc, {0, 80}}},     {"\x1b\x1b[6~", {esc, {0, 81}}},
+      {"\x1b\x1b[1;5D", {esc, {0, 115}}}, {"\x1b\x1bOM", {esc, {0x0D, 28}}},
+      {"\x1b\x1b[11~", {{0, 104}}},       {"\x1b\x1bOP\x1b\x1b[B", {{0, 104}, esc, {0, 80}}},
+      {"\x1b\x1b[1;3P", {{0, 104}}},
+  };
+  for (const auto& [bytes, keys] : cases)
+    EXPECT_EQ(DecodeAll(bytes), keys) << testing::PrintToString(bytes);
 }
 
 TEST(KeyDecode, KeysThePcHasNotAreDropped) {

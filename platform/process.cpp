@@ -13,6 +13,7 @@
 
 #include "platform/block.h"
 #include "platform/dos.h"
+#include "platform/keyboard.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
 
@@ -95,6 +96,7 @@ std::vector<std::string> ChildEnvironment() {
 struct Prepared {
   std::string host;
   std::vector<std::string> argv;
+  bool ofTheSuite = false;  // a DOS program (.COM, .EXE): it runs on the platform
 };
 
 bool Prepare(const std::string& line, Prepared& prepared, std::string& error) {
@@ -120,6 +122,8 @@ bool Prepare(const std::string& line, Prepared& prepared, std::string& error) {
     error = "program not found: " + dosPath;
     return false;
   }
+  std::string extension = Upper(dosPath.substr(dosPath.rfind('.') + 1));
+  prepared.ofTheSuite = HasExtension(dosPath) && (extension == "COM" || extension == "EXE");
   prepared.argv.clear();
   prepared.argv.push_back(Upper(command.program));
   for (std::string& word : SplitTail(command.tail)) prepared.argv.push_back(std::move(word));
@@ -256,7 +260,16 @@ int Spawn(const std::string& line, bool handOver, std::string& error) {
     error = "stopped before " + prepared.argv[0] + " could start";
     return -1;
   }
-  if (handOver) term::Suspend();
+  // The terminal stays in the suite's modes for a program of the suite; any
+  // other gets it as the session found it.
+  bool keep = term::KeepsModes();
+  bool giveBack = keep ? !prepared.ofTheSuite : handOver;
+  if (giveBack) {
+    term::Suspend();
+  } else if (keep) {
+    kbd::CarryTypedAhead();  // (keys begun here are the child's to finish)
+    term::BeforeChild();
+  }
   pid_t child = fork();
   if (child == 0) {
     hold.Release();
@@ -276,7 +289,10 @@ int Spawn(const std::string& line, bool handOver, std::string& error) {
     }
     runningChild = 0;
   }
-  if (handOver) term::Resume();
+  if (giveBack)
+    term::Resume();
+  else if (keep)
+    term::AfterChild(child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
   if (child < 0) return -1;
   if (WIFEXITED(status)) {
     if (WEXITSTATUS(status) == 127) error = "cannot run " + prepared.host;
@@ -312,6 +328,7 @@ int ChainTo(const std::string& program, const std::string& frameCommon, std::str
   if (!Prepare(program, prepared, error)) return -1;
   SaveFrameCommon(frameCommon);
   std::vector<char*> argv = Pointers(prepared.argv);
+  kbd::CarryTypedAhead();
   term::BeforeChain();
   execv(prepared.host.c_str(), argv.data());
   error = "cannot start " + prepared.host + ": " + std::strerror(errno);

@@ -236,6 +236,7 @@ bool InvokeRecordManager(uint16_t offset, int16_t& operation, int16_t& status, s
                          int16_t& keyNumber, std::string& data, int16_t& fileNumber,
                          int16_t& fileState) {
   if (offset != routine::kInvokeRecordManager) return false;
+  term::RefreshIfDue();
   recman::Invoke(operation, status, key, keyNumber, data, fileNumber, fileState);
   return true;
 }
@@ -243,6 +244,7 @@ bool InvokeRecordManager(uint16_t offset, int16_t& operation, int16_t& status, s
 bool CopyFile(uint16_t offset, const std::string& source, const std::string& destination,
               int16_t& status) {
   if (offset != routine::kCopyFile) return false;
+  term::RefreshIfDue();
   uint32_t call = ++State().copies;
   std::string from, to;
   if (int error = dos::ToHost(source, from); error != dos::kOk) {

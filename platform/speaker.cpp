@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 
@@ -13,6 +14,14 @@ void Tone(int frequency, int duration) {
     return;
   }
   Bell();
+}
+
+void WaitForTone(int64_t milliseconds) {
+  if (Live()) {
+    if (clock::IsFixed()) clock::Advance(milliseconds);  // (as the sleep would move it)
+    return;
+  }
+  clock::Sleep(milliseconds);
 }
 
 }  // namespace plat::term

@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kMinimumColumns = 80, kMinimumRows = 25;
 constexpr auto kBellInterval = std::chrono::milliseconds(500);
+// A program at work shows its screen at least ten times a second.
+constexpr auto kWorkRefreshInterval = std::chrono::milliseconds(50);
 
 // What the terminal shows and how to put it back, shared by the programs of a
 // session (the session memory's terminal region).
@@ -34,6 +36,11 @@ struct TerminalRecord {
   uint8_t original[sizeof(termios)];
   uint16_t rows, columns;
   Capabilities caps;  // the launcher's, or this program's own guess
+  // The session holds the terminal in the suite's modes (raw, no autowrap)
+  // from program to program: a key typed during a hand-over is neither echoed
+  // nor lost. Given back only to a program outside the suite, a shell, or at
+  // the session's end.
+  uint8_t kept;
 };
 static_assert(sizeof(TerminalRecord) <= sizeof(PlatformArea::terminal));
 
@@ -58,9 +65,10 @@ struct Hold {
   bool tooSmall = false;
   bool noticeShown = false;  // the notice of a terminal made too small is on it
   bool shapes = false;       // DECSCUSR understood
+  bool keptBeforeSuspend = false;
   termios original{};
   std::string teletype;  // what was written by teletype, for a program without a session
-  std::chrono::steady_clock::time_point lastBell{};
+  std::chrono::steady_clock::time_point lastBell{}, lastRender{};
 };
 Hold hold;
 
@@ -326,6 +334,22 @@ uint8_t* VideoPage() {
   return Memory() + VideoAddress();
 }
 
+// A program of the session leaves the terminal in the suite's modes to the next.
+bool ModesKept() {
+  return Live() && InSession() && Record().kept;
+}
+bool HandsOnTheModes() {
+  return ModesKept() && !hold.session && !hold.ownsScreen;
+}
+
+// Nothing is known of what the terminal shows: the next picture is a whole one.
+void Forget(Shown& shown) {
+  shown.valid = 0;
+  shown.cursorRow = shown.cursorColumn = -1;
+  shown.cursorVisible = 0xFF;
+  shown.cursorShape = 0;
+}
+
 // A terminal made smaller than the screen while a program runs: a notice in
 // place of the screen until it is large enough again, then the whole screen.
 void ShowTooSmall(TerminalRecord& record, int rows, int columns) {
@@ -362,6 +386,7 @@ void Render() {
   GetCursorPosition(row, column);
   Cursor cursor =
       CursorOf(row, column, Byte(bios::kCursorStartLine), Byte(bios::kCursorEndLine), mono);
+  hold.lastRender = std::chrono::steady_clock::now();
   std::string out = RenderCells(VideoPage(), record.shown, mono, rows, columns);
   out += RenderCursor(cursor, record.shown, hold.shapes);
   if (!out.empty()) hold.painted = true;
@@ -379,7 +404,7 @@ void AtExit() {
     // (A signal has put it back already; a session whose terminal was never
     // taken, as when the launcher refuses a setting, shows nothing.)
     Render();
-    Release(true);
+    if (!HandsOnTheModes()) Release(true);
   } else {
     Release(true);
   }
@@ -440,6 +465,10 @@ void BeginSession() {
   record.shown.valid = 0;
   PrepareRestoreBytes();
   CheckSize(record);
+  record.kept = 0;
+  if (!hold.session) return;
+  TakeOver();
+  record.kept = 1;
 }
 
 void UseCapabilities(const Capabilities& capabilities) {
@@ -449,6 +478,7 @@ void UseCapabilities(const Capabilities& capabilities) {
 
 void EndSession() {
   if (!Live()) return;
+  Record().kept = 0;
   Release(true);
   Record().haveOriginal = 0;
   hold.finished = true;  // the session's screen is gone: nothing more to show at exit
@@ -457,6 +487,14 @@ void EndSession() {
 void Suspend() {
   if (!Live()) return;
   if (hold.raw || InSession()) Render();
+  TerminalRecord& record = Record();
+  hold.keptBeforeSuspend = ModesKept();
+  if (hold.keptBeforeSuspend && !hold.raw) {
+    // The suite's modes came from the program before: they are put back all the same.
+    SaveOriginalModes(record);
+    hold.raw = true;
+  }
+  record.kept = 0;
   Release(false);
 }
 
@@ -465,12 +503,47 @@ void Resume() {
   Record().shown.valid = 0;
   TakeOver();
   Render();
+  if (hold.keptBeforeSuspend) Record().kept = 1;
+  hold.keptBeforeSuspend = false;
 }
 
 void BeforeChain() {
   if (!Live() || !hold.raw) return;
   Render();
-  Release(false);
+  if (!HandsOnTheModes()) Release(false);
+}
+
+bool KeepsModes() {
+  return ModesKept();
+}
+
+void BeforeChild() {
+  if (Live() && !hold.session && (hold.raw || InSession())) Render();
+}
+
+void AfterChild(bool clean) {
+  if (!ModesKept()) return;
+  TerminalRecord& record = Record();
+  termios now{};
+  bool lost = tcgetattr(STDIN_FILENO, &now) != 0 || (now.c_lflag & (ICANON | ECHO | ISIG));
+  if (lost) {
+    // A child that ended by a signal put the terminal back as it was found.
+    SaveOriginalModes(record);
+    termios raw = RawModes();
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  }
+  if (!lost && clean) return;
+  // What it wrote last (a message, a report) is on the terminal behind the renderer.
+  Send("\x1b[?7l");
+  Forget(record.shown);
+}
+
+void RefreshIfDue() {
+  auto now = std::chrono::steady_clock::now();
+  if (now - hold.lastRender < kWorkRefreshInterval) return;
+  hold.lastRender = now;
+  // (The session's holder, the launcher, shows no screen of its own.)
+  if (!hold.session && (hold.raw || ModesKept())) Refresh();
 }
 
 void KeepTeletype(const std::string& text) {

@@ -21,9 +21,20 @@ void Suspend();
 void Resume();
 
 // Before this process is replaced by the next program (chaining in place): the
-// changed cells are sent and the terminal's modes put back; the next program
-// goes on from what the terminal shows.
+// changed cells are sent; the next program goes on from what the terminal
+// shows, in the modes the session keeps (put back without a session).
 void BeforeChain();
+
+// The session keeps the terminal in the suite's modes from program to program
+// (the launcher takes them at its start): a child of the suite then gets the
+// terminal as it is, without a hand-over.
+bool KeepsModes();
+// Around such a child: the changed cells are sent before it; after it, the
+// modes are taken again if something put them back, and the next picture is a
+// whole one when the terminal may show what the renderer does not know (the
+// child did not end cleanly).
+void BeforeChild();
+void AfterChild(bool clean);
 
 // The keyboard's side of a live run: true when keys come from a terminal.
 bool Live();

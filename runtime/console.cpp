@@ -110,6 +110,7 @@ void RestorePosition() {
 
 void PrintText(const Text& text, Int flag) {
   VideoSetUp();
+  plat::term::RefreshIfDue();
   uint32_t offset = console.cellOffset;
   for (char character : text) {
     StoreVideoByte(offset, static_cast<uint8_t>(character));
@@ -216,7 +217,7 @@ void Tone(Int frequency, Int duration) {
   const int given = static_cast<uint16_t>(duration);
   const long units = given == 0 ? 65536 : given;
   plat::term::Tone(hertz, given);
-  plat::clock::Sleep(units * kToneUnitMilliseconds);
+  plat::term::WaitForTone(units * kToneUnitMilliseconds);
 }
 
 }  // namespace rtm

@@ -170,7 +170,7 @@ uint16_t DosQFileInfo(HFILE file, uint16_t level, FileStatus& status) {
 uint16_t DosBeep(uint16_t frequency, uint16_t milliseconds) {
   if (frequency < 0x25 || frequency > 0x7FFF) return dos::kInvalidFunction;
   term::Tone(frequency, milliseconds);
-  clock::Sleep(milliseconds);
+  term::WaitForTone(milliseconds);
   return 0;
 }
 

@@ -10,6 +10,19 @@
 // "K" kills the program (SIGKILL); "q" ends the program. With KTSCREEN_CATCH_INT set it has a
 // SIGINT handler of its own and goes on after the signal. With KTSCREEN_RUN_HIDDEN set it hides
 // the cursor and, before it reads its first key, runs that command of the session.
+//
+// For the hand-overs of a session: "N" starts "KTSCREEN REPORT-FILE HOLD" in its own
+// place, "R" ends with a launch request for it; with HOLD the program first makes
+// REPORT-FILE.started and waits for REPORT-FILE.go before it takes the terminal.
+// "O" ends with a launch request for the host program OUTSIDE (no extension: not
+// of the suite) with REPORT-FILE, then KTSCREEN REPORT-FILE; "E" ends with the
+// request to end the session; "D" writes the 4000 bytes of video
+// memory to REPORT-FILE.scr. Until REPORT-FILE.go exists (each removes it at its
+// end): "M" shows "MESSAGE" on row 11 and pauses, looking for keys; "I" does the
+// same with idle waits; "L" counts on row 13 without waiting for keys, reading the
+// clock. "T" sounds a tone of 65535 units and waits for its duration. "C" starts
+// "KTSCREEN REPORT-FILE HOPn" in its own place (n one more than its own, 0 when it
+// has none), which shows "HOP n" on row 1 at column 30.
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -20,9 +33,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/block_layout.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/session.h"
+#include "platform/speaker.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 
@@ -45,14 +61,111 @@ void PaintTestScreen(uint8_t* page) {
   }
 }
 
+void PutText(uint8_t* page, int row, int column, const std::string& text, uint8_t attribute) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    int cell = row * 80 + column + static_cast<int>(i);
+    page[cell * 2] = static_cast<uint8_t>(text[i]);
+    page[cell * 2 + 1] = attribute;
+  }
+}
+
+bool Exists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
+
+// Waits for the test's word (a file), then takes it away.
+void AwaitGo(const std::string& report) {
+  while (!Exists(report + ".go")) usleep(2000);
+  unlink((report + ".go").c_str());
+}
+
+uint32_t Block(const plat::block::Field& field) {
+  return plat::Linear(plat::PeekWord(plat::bios::kBlockSegment),
+                      plat::PeekWord(plat::bios::kBlockOffset)) +
+         field.offset;
+}
+
+void Request(uint8_t code, const std::string& command, const std::string& returnTo = "") {
+  for (std::size_t i = 0; i < plat::block::kCommandLine.width; ++i)
+    plat::Byte(Block(plat::block::kCommandLine) + static_cast<uint32_t>(i)) =
+        i < command.size()    ? static_cast<uint8_t>(command[i])
+        : i == command.size() ? 13
+                              : 0;
+  for (std::size_t i = 0; i <= returnTo.size(); ++i)
+    plat::Byte(Block(plat::block::kReturnProgram) + static_cast<uint32_t>(i)) =
+        i < returnTo.size() ? static_cast<uint8_t>(returnTo[i]) : 13;
+  plat::Byte(Block(plat::block::kLaunchCode)) = code;
+}
+
+// The keys of the hand-overs and the pauses; false for any other key.
+bool HandOverKey(uint8_t c, const std::string& report, uint8_t* page, long hop) {
+  std::string next = "KTSCREEN " + report + " HOLD";
+  if (c == 'C') {
+    std::string error;
+    plat::ChainTo("KTSCREEN " + report + " HOP" + std::to_string(hop + 1), "", error);
+    std::exit(1);
+  }
+  if (c == 'N') {
+    std::string error;
+    plat::ChainTo(next, "", error);
+    std::exit(1);
+  }
+  if (c == 'O') {
+    Request(0, "OUTSIDE. " + report, "KTSCREEN " + report);
+    std::exit(0);
+  }
+  if (c == 'R' || c == 'E') {
+    Request(c == 'R' ? 0 : '2', c == 'R' ? next : "");
+    std::exit(0);
+  }
+  if (c == 'D') {
+    std::FILE* out = std::fopen((report + ".scr").c_str(), "wb");
+    if (!out || std::fwrite(page, 1, 4000, out) != 4000) std::exit(1);
+    std::fclose(out);
+  } else if (c == 'M' || c == 'I') {
+    PutText(page, 10, 0, "MESSAGE", 0x4F);
+    for (plat::kbd::Key waiting; !Exists(report + ".go");) {
+      if (c == 'M') {
+        plat::kbd::Peek(waiting);
+        plat::clock::Sleep(2);
+      } else {
+        plat::kbd::IdleWait(2);
+      }
+    }
+    AwaitGo(report);
+  } else if (c == 'L') {
+    for (long n = 0; !Exists(report + ".go"); ++n) {
+      PutText(page, 12, 0, "WORK " + std::to_string(n), 0x1E);
+      plat::clock::Timer();
+    }
+    AwaitGo(report);
+  } else if (c == 'T') {
+    plat::term::Tone(896, 65535);
+    plat::term::WaitForTone(65535);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (std::getenv("KTSCREEN_CATCH_INT")) signal(SIGINT, [](int) {});
+  std::string reportName = argc > 1 ? argv[1] : "";
+  if (argc > 2 && std::strcmp(argv[2], "HOLD") == 0) {
+    std::fclose(std::fopen((reportName + ".started").c_str(), "w"));
+    AwaitGo(reportName);
+  }
   std::FILE* report = argc > 1 ? std::fopen(argv[1], "a") : nullptr;
   plat::term::Teletype("ktscreen ready\r\n");
   uint8_t* page = plat::Memory() + plat::term::VideoAddress();
   PaintTestScreen(page);
+  long hop = -1;
+  if (argc > 2 && std::strncmp(argv[2], "HOP", 3) == 0) {
+    hop = std::atol(argv[2] + 3);
+    PutText(page, 0, 30, "HOP " + std::to_string(hop), 0x07);
+  }
   plat::term::SetCursorPosition(21, 5);
   plat::term::SetCursorShape(6, 7);
   if (const char* command = std::getenv("KTSCREEN_RUN_HIDDEN")) {
@@ -96,6 +209,7 @@ int main(int argc, char** argv) {
       std::fprintf(report, "polls %ld sleeps %ld\n", polls, after.ru_nvcsw - before.ru_nvcsw);
       std::fflush(report);
     }
+    if (report) HandOverKey(key.character, reportName, page, hop);
     if (key.character == 'K') raise(SIGKILL);
     if (key.character == 'q') break;
   }
