@@ -112,3 +112,47 @@ function(kst_bench_folder prefix dir)
                                                       ${CMAKE_BINARY_DIR}/bench)
   endforeach()
 endfunction()
+
+# The platform's public face: the headers that programs and libraries of the
+# system may include (the DOS layer and its child processes, the PC's memory,
+# the environment block, BIOS video and scan codes, the clock, the launcher's
+# services, the record manager's statuses, the OS/2 calls, UTF-8, the tests'
+# kill points). Every other platform header is the platform's own.
+set(KST_PLATFORM_FACE
+    platform/block.h platform/block_layout.h platform/clock.h platform/dos.h
+    platform/killpoint.h platform/process.h platform/scancodes.h platform/services.h
+    platform/session.h platform/utf8.h platform/video.h platform/os2/os2.h
+    platform/recman/status.h)
+
+# Fails the configuration when a program or library of the system includes one
+# of the platform's internal headers. The platform itself, the run-time module
+# and its loader, the host tools and the tests' own programs are not checked.
+function(kst_refuse_internal_includes)
+  get_property(targets GLOBAL PROPERTY KST_CHECKED_TARGETS)
+  foreach(target ${targets})
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+    if(folder MATCHES "^(platform|runtime|tools|tests/programs)(/|$)")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    file(GLOB headers ${dir}/*.h)
+    foreach(source ${sources} ${headers})
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${dir}/${source})
+      endif()
+      if(NOT EXISTS ${source})
+        continue()
+      endif()
+      file(STRINGS ${source} includes REGEX "^#include \"platform/")
+      foreach(line ${includes})
+        string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+        if(NOT header IN_LIST KST_PLATFORM_FACE)
+          file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+          message(FATAL_ERROR "${shown} includes the platform's internal header ${header}: "
+                              "programs and libraries include only the platform's public face")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endfunction()

@@ -9,7 +9,6 @@
 #include "frame/frame.h"
 #include "platform/clock.h"
 #include "platform/process.h"
-#include "platform/session.h"
 
 namespace frame {
 namespace {
@@ -245,7 +244,7 @@ void ProgramFrame::ExitShell() {
 void ProgramFrame::ChainInPlace(const Text& program) {
   std::string error;
   const Text bytes = EncodeFrameCommon(common);
-  constexpr std::size_t kReserve = sizeof(plat::PlatformArea::frameCommon);
+  const std::size_t kReserve = plat::FrameCommonCapacity();
   if (bytes.size() <= kReserve)
     plat::ChainTo(program, bytes, error);
   else

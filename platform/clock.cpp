@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/keyboard.h"
 #include "platform/session.h"
 #include "platform/video.h"
 
@@ -194,6 +195,18 @@ void Sleep(int64_t milliseconds) {
   timespec wait{static_cast<time_t>(milliseconds / 1000),
                 static_cast<long>(milliseconds % 1000) * 1000000};
   while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+void PauseWatchingKeys(int tenths) {
+  const double start = Timer();
+  for (;;) {
+    double elapsed = Timer() - start;
+    // A negative time means the timer passed midnight: the pause ends there.
+    if (elapsed < 0 || elapsed >= tenths / 10.0) return;
+    kbd::Key waiting;
+    kbd::Peek(waiting);
+    Sleep(20);
   }
 }
 

@@ -27,6 +27,9 @@ bool IsFixed();
 void Advance(int64_t milliseconds);
 // Waits: a real sleep, or virtual time moving on when the clock is fixed.
 void Sleep(int64_t milliseconds);
+// A pause of `tenths` of the session's clock that shows what is on the screen:
+// keys typed meanwhile are looked for, never taken, as a poll would.
+void PauseWatchingKeys(int tenths);
 // Milliseconds the session's clock has moved on, from no particular start:
 // what waits count, as the BIOS counts timer ticks. Unlike the time of day it
 // never goes round at midnight, nor jumps when the date or time is set.

@@ -13,6 +13,7 @@
 
 #include "platform/block.h"
 #include "platform/dos.h"
+#include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "platform/session.h"
 #include "platform/terminal.h"
@@ -308,6 +309,28 @@ int RunCommand(const std::string& line, std::string& error) {
   return Spawn(line, true, error);
 }
 
+int RunHostShell(const std::string& shell, const std::vector<std::string>& environment,
+                 const std::string& directory) {
+  std::vector<std::string> env = environment;
+  std::vector<char*> envp = Pointers(env);
+  std::string argv0 = shell.substr(shell.rfind('/') + 1);
+  char* argv[] = {argv0.data(), nullptr};
+  term::LogEvent("shell " + shell);
+  term::Suspend();
+  pid_t child = fork();
+  if (child == 0) {
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+    execve(shell.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  int status = -1;
+  if (child > 0)
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  term::Resume();
+  return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int StartProgram(const std::string& line, std::string& error) {
   return Spawn(line, false, error);
 }
@@ -340,6 +363,10 @@ void SaveFrameCommon(const std::string& bytes) {
   std::size_t n = std::min(bytes.size(), sizeof(area.frameCommon));
   std::memcpy(area.frameCommon, bytes.data(), n);
   area.frameCommonSize = static_cast<uint32_t>(n);
+}
+
+std::size_t FrameCommonCapacity() {
+  return sizeof(PlatformArea::frameCommon);
 }
 
 std::string LoadFrameCommon() {

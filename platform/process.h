@@ -31,6 +31,12 @@ std::vector<std::string> MasterEnvironment();
 // back, and waits for it. Returns its exit status, or -1 with error set.
 int RunCommand(const std::string& line, std::string& error);
 
+// The operating system's own shell, run interactively in a host directory
+// with the environment given (nothing of the session's), the terminal handed
+// over and taken back when it exits. Returns its exit status, or -1.
+int RunHostShell(const std::string& shell, const std::vector<std::string>& environment,
+                 const std::string& directory);
+
 // The launcher's way of running a program of its session: as RunCommand, but
 // the terminal stays as the session holds it.
 int StartProgram(const std::string& line, std::string& error);
@@ -45,6 +51,8 @@ void StopChildren();
 // given are kept for it (LoadFrameCommon). Returns only on failure.
 int ChainTo(const std::string& program, const std::string& frameCommon, std::string& error);
 void SaveFrameCommon(const std::string& bytes);
+// How many bytes of common variables a chain in place can carry.
+std::size_t FrameCommonCapacity();
 std::string LoadFrameCommon();
 
 }  // namespace plat

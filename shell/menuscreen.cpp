@@ -1,17 +1,14 @@
 // The menu screen: the current group's box in front of its parents' boxes, the
 // selection bar and the keys of the menu.
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/headless.h"
-#include "platform/terminal.h"
+#include "platform/process.h"
 #include "shell/shell.h"
 
 namespace kushell {
@@ -145,31 +142,12 @@ void OpenOperatingSystemShell(Shell& s) {
   s.frame.UseNormalColours();
   Rt().ClearTextScreen();
   const Text shell = LoginShell();
-  std::vector<Text> env = HostEnvironment(shell);
-  std::vector<char*> envp;
-  for (Text& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  Text argv0 = shell.substr(shell.rfind('/') + 1);
   Text directory;
   plat::dos::ToHost(Text(1, plat::dos::CurrentDrive()) + ":" + plat::dos::CurrentDirectory(),
                     directory);
-  plat::term::LogEvent("kushell shell " + shell);
   // The shell begins at the top of the cleared screen.
   Call(Rt().CursorOn, 1, 1);
-  plat::term::Suspend();
-  pid_t child = fork();
-  if (child == 0) {
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
-    char* argv[] = {argv0.data(), nullptr};
-    execve(shell.c_str(), argv, envp.data());
-    _exit(127);
-  }
-  if (child > 0) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  plat::term::Resume();
+  plat::RunHostShell(shell, HostEnvironment(shell), directory);
   Rt().CursorOff();
 }
 

@@ -5,7 +5,6 @@
 #include "basic/basic.h"
 #include "frame/envfields.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
 #include "platform/recman/status.h"
 #include "start/start.h"
 
@@ -60,25 +59,12 @@ void SetCurrentDrive(Start& s) {
   s.frame.common.slots[0].directory = drive.substr(0, 1) + ":";
 }
 
-// A message that stays for a while on the session clock. Keys are looked for
-// meanwhile (not taken), so that the screen is brought up to date.
-void ShowForAWhile(int tenths) {
-  const double start = plat::clock::Timer();
-  for (;;) {
-    double elapsed = plat::clock::Timer() - start;
-    if (elapsed < 0 || elapsed >= tenths / 10.0) return;
-    plat::kbd::Key waiting;
-    plat::kbd::Peek(waiting);
-    plat::clock::Sleep(20);
-  }
-}
-
 void ShowInvalidDate(Start& s) {
   frame::ProgramFrame& f = s.frame;
   f.FrameWarningBeep();
   f.UseFlashColours();
   Call(Rt().PrintAt, kDateRow, kInvalidColumn, Text(1, '\x11') + kInvalidDate);
-  ShowForAWhile(kInvalidTenths);
+  plat::clock::PauseWatchingKeys(kInvalidTenths);
   f.UseNormalColours();
   Call(Rt().PrintAt, kDateRow, kInvalidColumn, Text(15, ' '));
 }
