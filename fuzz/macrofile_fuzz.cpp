@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_files.h"
-#include "macros/macros.h"
+#include "kurecord/kurecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   kst::fuzz::WriteInput("FUZZ.MAC", data, size);

@@ -2,15 +2,15 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_files.h"
-#include "shell/menufile.h"
+#include "menufile/menufile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   kst::fuzz::WriteInput("KST/RESOURCE/UTMENU.MDF", data, size);
-  shell::HiddenTypes hidden{};
+  menufile::HiddenTypes hidden{};
   hidden[3] = true;
-  shell::MenuTables tables =
-      shell::LoadMenu("UTMENU.MDF", shell::MenuSearch{"C:\\KST", "USER1", "C:"}, hidden);
-  if (tables.groupCount < 0 || tables.groupCount > shell::kMaxGroups) __builtin_trap();
-  shell::MenuFileClose();
+  menufile::MenuTables tables =
+      menufile::LoadMenu("UTMENU.MDF", menufile::MenuSearch{"C:\\KST", "USER1", "C:"}, hidden);
+  if (tables.groupCount < 0 || tables.groupCount > menufile::kMaxGroups) __builtin_trap();
+  menufile::MenuFileClose();
   return 0;
 }

@@ -14,8 +14,8 @@
 #include "platform/dos.h"
 #include "platform/recman/recman.h"
 #include "platform/recman/status.h"
-#include "shell/menufile.h"
-#include "sysfiles/records.h"
+#include "menufile/menufile.h"
+#include "records/records.h"
 #include "tests/support/bytes.h"
 #include "tests/support/headless_run.h"
 
@@ -50,7 +50,7 @@ class Demo : public ::testing::Test {
     ASSERT_EQ(dos::SetCurrentDrive('C'), dos::kOk);
   }
   void TearDown() override {
-    shell::MenuFileClose();
+    menufile::MenuFileClose();
     dos::MapDrive('C', "");
   }
   static fs::path Root() { return prefix_ / "c" / "KST"; }
@@ -61,10 +61,10 @@ fs::path Demo::prefix_;
 
 // --- the menu ---------------------------------------------------------------
 
-const shell::MenuSearch kWhere{"C:\\KST", "USER1", "C:"};
+const menufile::MenuSearch kWhere{"C:\\KST", "USER1", "C:"};
 
 // The item of the tables with this command and number, or null.
-const shell::MenuItem* Find(const shell::MenuTables& menu, const std::string& command, int number,
+const menufile::MenuItem* Find(const menufile::MenuTables& menu, const std::string& command, int number,
                             int* group = nullptr) {
   for (int g = 1; g <= menu.groupCount; ++g)
     for (int i = 1; i <= menu.groups[g].itemCount; ++i)
@@ -76,19 +76,19 @@ const shell::MenuItem* Find(const shell::MenuTables& menu, const std::string& co
 }
 
 TEST_F(Demo, TheMenuFileLiesInTheResourceDirectory) {
-  EXPECT_EQ(shell::FindMenuFile("UTMENU.MDF", kWhere), "C:\\KST\\RESOURCE\\UTMENU.MDF");
+  EXPECT_EQ(menufile::FindMenuFile("UTMENU.MDF", kWhere), "C:\\KST\\RESOURCE\\UTMENU.MDF");
 }
 
 TEST_F(Demo, TheInstalledApplicationsHaveTheirMenusForTheirSecurityLevels) {
   for (const char* code : {"AR", "PR", "GL"}) {
-    shell::MenuTables menu = shell::LoadMenu(std::string(code) + "MENU.MDF", kWhere, {});
+    menufile::MenuTables menu = menufile::LoadMenu(std::string(code) + "MENU.MDF", kWhere, {});
     EXPECT_GT(menu.groupCount, 0) << code;
     EXPECT_GT(menu.groups[1].itemCount, 0) << code;
   }
 }
 
 TEST_F(Demo, TheMenuReachesEveryProgramWithEveryFunctionItTakes) {
-  shell::MenuTables menu = shell::LoadMenu("UTMENU.MDF", kWhere, {});
+  menufile::MenuTables menu = menufile::LoadMenu("UTMENU.MDF", kWhere, {});
   ASSERT_GT(menu.groupCount, 0) << "no menu";
   EXPECT_TRUE(menu.messages.empty()) << menu.messages.front();
   EXPECT_EQ(menu.header.menuTitle, "KESTRANE UTILITIES");
@@ -106,7 +106,7 @@ TEST_F(Demo, TheMenuReachesEveryProgramWithEveryFunctionItTakes) {
   };
   for (int level = 0; level <= 13; ++level) cases.push_back({"KUGUARD", level, 0});
   for (const Case& c : cases) {
-    const shell::MenuItem* item = Find(menu, c.command, c.number);
+    const menufile::MenuItem* item = Find(menu, c.command, c.number);
     ASSERT_NE(item, nullptr) << c.command << " " << c.number;
     EXPECT_EQ(item->itemType, c.type) << c.command << " " << c.number;
   }
@@ -119,9 +119,9 @@ TEST_F(Demo, TheMenuReachesEveryProgramWithEveryFunctionItTakes) {
 }
 
 TEST_F(Demo, TheApplicationsHangUnderGroupTwoOnePerApplicationCode) {
-  shell::MenuTables menu = shell::LoadMenu("UTMENU.MDF", kWhere, {});
+  menufile::MenuTables menu = menufile::LoadMenu("UTMENU.MDF", kWhere, {});
   ASSERT_GE(menu.groupCount, 2);
-  const shell::MenuItem* opener = Find(menu, "*2", 0);
+  const menufile::MenuItem* opener = Find(menu, "*2", 0);
   ASSERT_NE(opener, nullptr);
   EXPECT_EQ(menu.groups[2].parentGroup, 1);
   const char* const kCodes[] = {"AR", "OE", "IV", "MF", "AP", "PO",
@@ -129,7 +129,7 @@ TEST_F(Demo, TheApplicationsHangUnderGroupTwoOnePerApplicationCode) {
   ASSERT_EQ(menu.groups[2].itemCount, 12);
   std::set<int> numbers;
   for (int i = 1; i <= 12; ++i) {
-    const shell::MenuItem& item = menu.items[2][i];
+    const menufile::MenuItem& item = menu.items[2][i];
     std::string code = kCodes[i - 1];
     EXPECT_EQ(item.itemCommand, code + "MENU");
     // The application's number in the code list: its type and its number above 300.
@@ -143,7 +143,7 @@ TEST_F(Demo, AsTheShellShowsItUninstalledApplicationsAreHiddenAndTheRestStarts) 
   // The shell's hidden types in the demo: UTREMOVE. present with the menu
   // programs of AR, PR and GL; selection passwords; the query tool of version 4.
   ASSERT_TRUE(fs::exists(Root() / "UTREMOVE"));
-  shell::HiddenTypes hidden{};
+  menufile::HiddenTypes hidden{};
   std::string installed;
   for (const auto& entry : fs::directory_iterator(Root())) {
     std::string name = entry.path().filename().string();
@@ -153,10 +153,10 @@ TEST_F(Demo, AsTheShellShowsItUninstalledApplicationsAreHiddenAndTheRestStarts) 
   for (int type = 1; type <= 13; ++type)
     hidden[type] = installed.find(codes.substr(3 * type, 3)) == std::string::npos;
   hidden[21] = true;
-  shell::MenuTables menu = shell::LoadMenu("UTMENU.MDF", kWhere, hidden);
+  menufile::MenuTables menu = menufile::LoadMenu("UTMENU.MDF", kWhere, hidden);
   ASSERT_EQ(menu.groups[2].itemCount, 3);
   for (int i = 1; i <= 3; ++i) {
-    const shell::MenuItem& item = menu.items[2][i];
+    const menufile::MenuItem& item = menu.items[2][i];
     EXPECT_TRUE(fs::exists(Root() / (item.itemCommand + ".EXE"))) << item.itemCommand;
   }
   EXPECT_EQ(menu.items[2][1].itemText, "Accounts Receivable");
@@ -174,7 +174,7 @@ TEST_F(Demo, AsTheShellShowsItUninstalledApplicationsAreHiddenAndTheRestStarts) 
 }
 
 TEST_F(Demo, ASubMenuHangsTwoLevelsDeep) {
-  shell::MenuTables menu = shell::LoadMenu("UTMENU.MDF", kWhere, {});
+  menufile::MenuTables menu = menufile::LoadMenu("UTMENU.MDF", kWhere, {});
   int deepest = 0;
   for (int g = 1; g <= menu.groupCount; ++g) {
     int depth = 1;

@@ -11,7 +11,7 @@
 
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
-#include "sysfiles/records.h"
+#include "records/records.h"
 #include "tests/support/bytes.h"
 #include "tests/support/headless_run.h"
 

@@ -13,7 +13,7 @@
 #include "platform/block_layout.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
-#include "sysfiles/records.h"
+#include "records/records.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/record_files.h"
 

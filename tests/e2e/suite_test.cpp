@@ -12,7 +12,7 @@
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "runtime/rtm.h"
-#include "sysfiles/records.h"
+#include "records/records.h"
 #include "tests/support/bytes.h"
 #include "tests/support/headless_run.h"
 

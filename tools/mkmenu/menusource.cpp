@@ -7,7 +7,7 @@
 
 #include "basic/basic.h"
 #include "basic/words.h"
-#include "shell/menufile.h"
+#include "menufile/menufile.h"
 
 namespace mkmenu {
 
@@ -84,13 +84,13 @@ bool NumberOption(const std::map<std::string, std::string>& options, const std::
 }
 
 struct Group {
-  shell::MenuGroup group;
-  std::vector<shell::MenuItem> items;
+  menufile::MenuGroup group;
+  std::vector<menufile::MenuItem> items;
 };
 
 struct Menu {
   bool started = false;
-  shell::MenuHeader header;
+  menufile::MenuHeader header;
   std::vector<Group> groups;
 };
 
@@ -113,7 +113,7 @@ bool Statement(const std::vector<Word>& words, Menu& menu, std::string& error) {
     }
     menu.started = true;
     menu.header.menuTitle = text;
-    return Fits("the title", text, shell::mdf::kMenuTitle.width, error) &&
+    return Fits("the title", text, menufile::mdf::kMenuTitle.width, error) &&
            Options(words, {"number", "word3"}, options, error) &&
            NumberOption(options, "number", menu.header.menuNumber, error) &&
            NumberOption(options, "word3", menu.header.headerWord3, error);
@@ -123,13 +123,13 @@ bool Statement(const std::vector<Word>& words, Menu& menu, std::string& error) {
     return false;
   }
   if (keyword == "group") {
-    if (static_cast<int>(menu.groups.size()) == shell::kMaxGroups) {
-      error = "a menu holds at most " + std::to_string(shell::kMaxGroups) + " groups";
+    if (static_cast<int>(menu.groups.size()) == menufile::kMaxGroups) {
+      error = "a menu holds at most " + std::to_string(menufile::kMaxGroups) + " groups";
       return false;
     }
     Group g;
     g.group.groupTitle = text;
-    if (!Fits("the title", text, shell::mdf::kGroupTitle.width, error) ||
+    if (!Fits("the title", text, menufile::mdf::kGroupTitle.width, error) ||
         !Options(words, {"parent", "row", "help"}, options, error) ||
         !NumberOption(options, "row", g.group.groupTopRow, error) ||
         !NumberOption(options, "help", g.group.groupWord5, error))
@@ -152,14 +152,14 @@ bool Statement(const std::vector<Word>& words, Menu& menu, std::string& error) {
     return false;
   }
   Group& g = menu.groups.back();
-  if (static_cast<int>(g.items.size()) == shell::kMaxItems) {
+  if (static_cast<int>(g.items.size()) == menufile::kMaxItems) {
     error = "group " + std::to_string(menu.groups.size()) + " holds at most " +
-            std::to_string(shell::kMaxItems) + " items";
+            std::to_string(menufile::kMaxItems) + " items";
     return false;
   }
-  shell::MenuItem item;
+  menufile::MenuItem item;
   item.itemText = text;
-  if (!Fits("the text", text, shell::mdf::kItemText.width, error) ||
+  if (!Fits("the text", text, menufile::mdf::kItemText.width, error) ||
       !Options(words, {"command", "number", "type", "help", "word2", "word5"}, options, error) ||
       !NumberOption(options, "number", item.itemNumber, error) ||
       !NumberOption(options, "type", item.itemType, error) ||
@@ -168,7 +168,7 @@ bool Statement(const std::vector<Word>& words, Menu& menu, std::string& error) {
       !NumberOption(options, "word5", item.itemWord5, error))
     return false;
   item.itemCommand = options.count("command") ? options["command"] : "";
-  if (!Fits("the command", item.itemCommand, shell::mdf::kItemCommand.width, error)) return false;
+  if (!Fits("the command", item.itemCommand, menufile::mdf::kItemCommand.width, error)) return false;
   g.items.push_back(item);
   return true;
 }
@@ -195,11 +195,11 @@ bool CompileMenu(const std::string& source, std::string& mdf, std::string& error
     return false;
   }
   menu.header.groupCount = static_cast<int>(menu.groups.size());
-  std::string bytes = shell::PackMenuHeader(menu.header);
+  std::string bytes = menufile::PackMenuHeader(menu.header);
   for (Group& g : menu.groups) {
     g.group.itemCount = static_cast<int>(g.items.size());
-    bytes += shell::PackMenuGroup(g.group);
-    for (const shell::MenuItem& item : g.items) bytes += shell::PackMenuItem(item);
+    bytes += menufile::PackMenuGroup(g.group);
+    for (const menufile::MenuItem& item : g.items) bytes += menufile::PackMenuItem(item);
   }
   mdf = bytes;
   return true;

@@ -6,18 +6,18 @@
 #include <vector>
 
 #include "platform/dos_fixture.h"
-#include "shell/menufile.h"
+#include "menufile/menufile.h"
 
 namespace {
 
-using shell::MenuGroup;
-using shell::MenuHeader;
-using shell::MenuItem;
+using menufile::MenuGroup;
+using menufile::MenuHeader;
+using menufile::MenuItem;
 
 class Compile : public plat::dos::DosDrivesTest {
  protected:
   void TearDown() override {
-    shell::MenuFileClose();
+    menufile::MenuFileClose();
     DosDrivesTest::TearDown();
   }
   // Compiles the source into C:\UTMENU.MDF.
@@ -26,7 +26,7 @@ class Compile : public plat::dos::DosDrivesTest {
     ASSERT_TRUE(mkmenu::CompileMenu(source, mdf, error)) << error;
     Write("c/UTMENU.MDF", mdf);
   }
-  const shell::MenuSearch where_{"C:\\KST", "USER1", "D:"};
+  const menufile::MenuSearch where_{"C:\\KST", "USER1", "D:"};
 };
 
 TEST_F(Compile, TheReaderGivesBackWhatTheSourceSays) {
@@ -42,7 +42,7 @@ Group "SYSTEM FILES" parent=1,2
 group "EMPTY"
 )");
   MenuHeader header;
-  shell::MenuFileOpen("C:\\UTMENU.MDF", where_, header);
+  menufile::MenuFileOpen("C:\\UTMENU.MDF", where_, header);
   EXPECT_EQ(header, (MenuHeader{"KESTRANE UTILITIES", 3, 3, -7}));
 
   struct Expected {
@@ -59,17 +59,17 @@ group "EMPTY"
   };
   for (const Expected& e : expected) {
     MenuGroup group;
-    shell::MenuFileReadGroup(group);
+    menufile::MenuFileReadGroup(group);
     EXPECT_EQ(group, e.group);
     for (const MenuItem& item : e.items) {
       MenuItem read;
-      shell::MenuFileReadItem(read);
+      menufile::MenuFileReadItem(read);
       EXPECT_EQ(read, item);
     }
   }
-  EXPECT_TRUE(shell::MenuFileIsOpen());  // the last group has no items
+  EXPECT_TRUE(menufile::MenuFileIsOpen());  // the last group has no items
 
-  shell::MenuTables tables = shell::LoadMenu("C:\\UTMENU.MDF", where_, shell::HiddenTypes{});
+  menufile::MenuTables tables = menufile::LoadMenu("C:\\UTMENU.MDF", where_, menufile::HiddenTypes{});
   EXPECT_TRUE(tables.messages.empty());
   EXPECT_EQ(tables.groupCount, 3);
   EXPECT_EQ(tables.groups[2].parentItem, 2);
@@ -77,16 +77,16 @@ group "EMPTY"
 
 TEST_F(Compile, FullTablesCompileAndLoadWhole) {
   std::string source = "menu \"FULL\"\n";
-  for (int g = 1; g <= shell::kMaxGroups; ++g) {
+  for (int g = 1; g <= menufile::kMaxGroups; ++g) {
     source += "group \"G" + std::to_string(g) + "\"\n";
-    for (int i = 1; i <= shell::kMaxItems; ++i)
+    for (int i = 1; i <= menufile::kMaxItems; ++i)
       source += "item \"" + std::string(30, 'x') + "\" command=" + std::string(24, 'C') + "\n";
   }
   Make(source);
-  shell::MenuTables tables = shell::LoadMenu("C:\\UTMENU.MDF", where_, shell::HiddenTypes{});
+  menufile::MenuTables tables = menufile::LoadMenu("C:\\UTMENU.MDF", where_, menufile::HiddenTypes{});
   EXPECT_TRUE(tables.messages.empty());
-  EXPECT_EQ(tables.groupCount, shell::kMaxGroups);
-  EXPECT_EQ(tables.groups[15].itemCount, shell::kMaxItems);
+  EXPECT_EQ(tables.groupCount, menufile::kMaxGroups);
+  EXPECT_EQ(tables.groups[15].itemCount, menufile::kMaxItems);
   EXPECT_EQ(tables.items[15][15].itemCommand, std::string(24, 'C'));
 }
 

@@ -12,7 +12,7 @@
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "platform/recman/textform.h"
-#include "sysfiles/records.h"
+#include "records/records.h"
 
 namespace mkrecords {
 

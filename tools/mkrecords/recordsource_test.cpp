@@ -9,7 +9,7 @@
 
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
-#include "sysfiles/records.h"
+#include "records/records.h"
 
 namespace {
 

@@ -1,8 +1,0 @@
-// KUPAINT: the operator chooses the colours of the colour scheme on a sample
-// screen; F1 keeps them in the environment block for the programs that follow.
-#include "colours/paint.h"
-
-int main() {
-  paint::ColourProgramMain();
-  return 0;
-}

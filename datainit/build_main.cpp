@@ -1,8 +1,0 @@
-// KUBUILD: initializes the data files of an application from their templates
-// (launch parameter 1), or recovers a damaged data file and reloads it.
-#include "datainit/datainit.h"
-
-int main() {
-  datainit::BuildProgram program;
-  program.Run();
-}
