@@ -116,6 +116,9 @@ int WritableTarget(const std::string& dosPath, std::string& host, bool& exists) 
   struct stat st {};
   if (exists && (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)))
     return kAccessDenied;
+  // The rename needs only the directory's write access: a file that this Unix
+  // user may not write (another user's, in a shared directory) is not replaced.
+  if (exists && faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) return kAccessDenied;
   return kOk;
 }
 
