@@ -1,5 +1,6 @@
 // The editor of one colour item: the colour bar with its markers, the labels
 // and the sample text, and the keys that change the values.
+#include "basic/basic.h"
 #include "kupaint/kupaint.h"
 #include "uilib/uilib.h"
 
@@ -107,8 +108,7 @@ void EditColourPair(Paint& p, int row, int column, bool ownBackground, bool mayF
     e.Marker(row + 3, background, 205);
     e.DrawLabels();
 
-    for (char& c : key)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    key = basic::UCase(key);
     const bool extended = key.size() == 2 && key[0] == '\0';
     const int scan = extended ? static_cast<unsigned char>(key[1]) : -1;
     if (key == "\x1B") {

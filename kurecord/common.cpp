@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "basic/basic.h"
 #include "basic/mbf.h"
 #include "kurecord/kurecord.h"
 #include "platform/dos.h"
@@ -49,9 +50,7 @@ Text ReadCommandTail(int argc, char** argv) {
   Text tail = plat::CommandTail(argc, argv);
   tail.erase(0,
              tail.find_first_not_of(' ') == Text::npos ? tail.size() : tail.find_first_not_of(' '));
-  for (char& c : tail)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return tail;
+  return basic::UCase(tail);
 }
 
 void StartProgram(const Text& tail) {
@@ -132,9 +131,7 @@ namespace {
 Text SortKey(const Text& text) {
   Text key = text.substr(0, macrofile::kDescriptionLength);
   key.resize(macrofile::kDescriptionLength, ' ');
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return key;
+  return basic::UCase(key);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The recorder's macro files: made, rewritten under a new name or type, and
 // deleted.
+#include "basic/basic.h"
 #include "kurecord/kurecord.h"
 #include "platform/dos.h"
 
@@ -17,10 +18,7 @@ void CannotWrite(const Text& path) {
 }  // namespace
 
 Text MacroDirectory(const Recorder& r, const Text& type) {
-  Text upper = type;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper == "GLOBAL" ? r.globalDirectory : r.userDirectory;
+  return basic::UCase(type) == "GLOBAL" ? r.globalDirectory : r.userDirectory;
 }
 
 bool CreateMacroFile(Recorder& r, const Text& fileName, const Text& description, const Text& type) {

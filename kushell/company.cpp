@@ -2,6 +2,7 @@
 // changed through the menu, kept in the block and in the user's UTMC. file.
 #include <vector>
 
+#include "basic/basic.h"
 #include "platform/dos.h"
 #include "kushell/kushell.h"
 #include "records/records.h"
@@ -11,11 +12,6 @@ namespace {
 
 constexpr std::size_t kCompanyText = records::company::kTextLength;
 constexpr int kCompanyFileSlot = 1, kCurrentFileSlot = 2, kCurrentWriteSlot = 5;
-
-Text Padded(Text text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
-}
 
 void OpenCompanyFile(frame::ProgramFrame& f) {
   f.request.slot = kCompanyFileSlot;
@@ -31,7 +27,7 @@ void WriteCurrentCompany(frame::ProgramFrame& f, int slot, const Text& record) {
   f.Slot().recordLength = records::current_company::kLength;
   f.OpenDataFile();
   f.request.slot = slot;
-  f.Slot().buffer = Padded(record.substr(0, kCompanyText), records::current_company::kLength);
+  f.Slot().buffer = basic::LSet(record.substr(0, kCompanyText), records::current_company::kLength);
   f.Step(1100, [&] { f.PutSlotRecord(1); });
 }
 
@@ -85,7 +81,7 @@ bool CheckCompanyCode(Shell& s) {
 
 void ApplyCompanyRecord(Shell& s, const Text& record) {
   frame::ProgramFrame& f = s.frame;
-  const Text text = Padded(record.substr(0, kCompanyText), kCompanyText);
+  const Text text = basic::LSet(record.substr(0, kCompanyText), kCompanyText);
   Call(Rt().EnvPokeText, block::kCompanyCode.offset, static_cast<Int>(kCompanyText), text);
   const records::CompanyRecord company = records::CompanyRecord::Unpack(record);
   f.common.directoryPiece[0] = "\\" + f.FrameTrimRight(company.companyKey);
@@ -104,19 +100,20 @@ void LoadCurrentCompany(Shell& s) {
   f.Slot().state = frame::slotstate::kPlainFile;
   f.Slot().recordLength = records::current_company::kLength;
   f.OpenDataFile();
-  const Text current = Padded(s.CompanyCode(), 6);
+  const Text current = basic::LSet(s.CompanyCode(), 6);
   if (f.Request(op::kGetEqual, kCompanyFileSlot, current) == st::kOk) {
     ApplyCompanyRecord(s, f.Slot().buffer);
   } else {
     Text drive = f.StartDrive().substr(0, 1);
     const Text record = records::CompanyRecord::Default(drive[0]).Pack();
     f.request.slot = kCompanyFileSlot;
-    f.Slot().buffer = Padded(record, static_cast<std::size_t>(f.Slot().recordLength));
+    f.Slot().buffer = basic::LSet(record, static_cast<std::size_t>(f.Slot().recordLength));
     Int status =
         f.Request(op::kInsert, kCompanyFileSlot, records::CompanyRecord::Unpack(record).companyKey);
     if (status != st::kOk && status != st::kDuplicateKey) CompanyKeyFailed(s);
     f.request.slot = kCurrentFileSlot;
-    f.Slot().buffer = Padded(record.substr(0, kCompanyText), records::current_company::kLength);
+    f.Slot().buffer =
+        basic::LSet(record.substr(0, kCompanyText), records::current_company::kLength);
     f.Step(1100, [&] { f.PutSlotRecord(1); });
     ApplyCompanyRecord(s, record);
   }

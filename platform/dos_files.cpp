@@ -35,18 +35,11 @@ bool LockCompanion(int fd, short type, bool wait) {
   return rc == 0;
 }
 
-// Whether the descriptor still holds the file that the path names.
-bool SameFile(int fd, const std::string& path) {
-  struct stat held {
-  }, named{};
-  return fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
-}
-
 // Removes the companion while holding it exclusively; a process that opened it
 // meanwhile sees that the name no longer holds its file and makes a new one.
 void RemoveCompanion(int fd, const std::string& companion) {
-  if (LockCompanion(fd, F_WRLCK, false) && SameFile(fd, companion)) unlink(companion.c_str());
+  if (LockCompanion(fd, F_WRLCK, false) && internal::SameFile(fd, companion))
+    unlink(companion.c_str());
 }
 
 bool IsDirectory(const std::string& host) {
@@ -90,6 +83,13 @@ void MatchFile(int fd, const std::string& hostPath) {
 
 namespace internal {
 
+bool SameFile(int fd, const std::string& hostPath) {
+  struct stat held {
+  }, named{};
+  return fstat(fd, &held) == 0 && stat(hostPath.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
 void DropStaleMark(const std::string& hostPath) {
   std::string companion = OpenMarkFile(hostPath);
   int fd = open(companion.c_str(), O_RDWR | O_CLOEXEC);
@@ -112,7 +112,7 @@ OpenMark::OpenMark(const std::string& hostPath) : companion_(OpenMarkFile(hostPa
     if (fd >= 0) MatchFile(fd, hostPath);
     if (fd < 0) fd = open(companion_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;  // a directory we may not write: the file goes unmarked
-    if (LockCompanion(fd, F_RDLCK, true) && SameFile(fd, companion_)) {
+    if (LockCompanion(fd, F_RDLCK, true) && internal::SameFile(fd, companion_)) {
       fd_ = fd;
       return;
     }

@@ -56,6 +56,9 @@ bool Matches(const std::string& searchTemplate, const std::string& fcb);
 bool Selected(uint8_t entryAttributes, uint8_t searchAttributes);
 uint8_t HostAttributes(const std::string& hostPath);
 
+// Whether the descriptor still holds the file that the host path names: a
+// holder that lost the race with a removal must make the file anew.
+bool SameFile(int fd, const std::string& hostPath);
 // Removes the companion of a host file when no process holds a mark on it.
 void DropStaleMark(const std::string& hostPath);
 

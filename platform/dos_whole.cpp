@@ -24,13 +24,6 @@ namespace {
 
 constexpr const char* kWorkPrefix = ".kstwork-";
 
-bool SameInode(int fd, const std::string& path) {
-  struct stat held {
-  }, named{};
-  return fstat(fd, &held) == 0 && lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-         held.st_ino == named.st_ino;
-}
-
 std::string DirectoryOf(const std::string& hostPath) {
   std::size_t slash = hostPath.rfind('/');
   return slash == std::string::npos ? std::string(".") : hostPath.substr(0, slash);
@@ -45,7 +38,7 @@ void ClearHostWorkFiles(const std::string& hostDirectory) {
     const std::string path = hostDirectory + "/" + name;
     int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) continue;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && SameInode(fd, path)) unlink(path.c_str());
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && internal::SameFile(fd, path)) unlink(path.c_str());
     close(fd);
   }
   closedir(dir);
@@ -63,7 +56,7 @@ class WorkFile {
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0) break;
       // A cleaner that took the lock first has removed the name: another one.
-      if (flock(fd, LOCK_EX) == 0 && SameInode(fd, path_)) {
+      if (flock(fd, LOCK_EX) == 0 && internal::SameFile(fd, path_)) {
         fd_ = fd;
         return;
       }
@@ -123,6 +116,9 @@ int WritableTarget(const std::string& dosPath, std::string& host, bool& exists) 
   struct stat st {};
   if (exists && (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)))
     return kAccessDenied;
+  // The rename needs only the directory's write access: a file that this Unix
+  // user may not write (another user's, in a shared directory) is not replaced.
+  if (exists && faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0) return kAccessDenied;
   return kOk;
 }
 

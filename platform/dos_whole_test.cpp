@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,6 +45,33 @@ TEST_F(DosWholeTest, AWholeFileReplacesTheOldOneAndKeepsItsMode) {
   EXPECT_EQ(Read("c/M/A.UTM"), "second, longer");
   EXPECT_EQ(WriteWholeFile("C:\\NONE\\A.UTM", "x"), kPathNotFound);
   EXPECT_EQ(WriteWholeFile("C:\\M\\A.B.C", "x"), kInvalidName);
+}
+
+// In a directory that every user may write, a file of another Unix user that
+// this one may only read is neither replaced nor moved over.
+TEST_F(DosWholeTest, AnotherUsersFileThatMayOnlyBeReadIsNotReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Write("c/G/A.UTM", "theirs");
+  Write("c/G/MINE.UTM", "mine");
+  chmod(Host("").c_str(), 0755);
+  chmod(Host("c").c_str(), 0755);
+  chmod(Host("c/G").c_str(), 0777);
+  chmod(Host("c/G/A.UTM").c_str(), 0644);
+  ASSERT_EQ(chown(Host("c/G/MINE.UTM").c_str(), 65534, 65534), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const bool refused = WriteWholeFile("C:\\G\\A.UTM", "replaced") == kAccessDenied &&
+                         MoveReplacing("C:\\G\\MINE.UTM", "C:\\G\\A.UTM") == kAccessDenied;
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "cannot switch to uid 65534";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read("c/G/A.UTM"), "theirs");
+  EXPECT_EQ(Read("c/G/MINE.UTM"), "mine");
 }
 
 TEST_F(DosWholeTest, AMoveReplacesTheTargetOnTheSameAndOnAnotherDrive) {

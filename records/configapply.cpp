@@ -2,6 +2,7 @@
 #include "records/configapply.h"
 
 #include <type_traits>
+#include <vector>
 
 #include "frame/envfields.h"
 
@@ -111,10 +112,6 @@ const std::vector<ConfigurationEntry> kTable = {
 };
 
 }  // namespace
-
-const std::vector<ConfigurationEntry>& ConfigurationTable() {
-  return kTable;
-}
 
 void ApplyConfiguration(const ConfigurationRecord& record, FrameCommon& common, Applying who,
                         const std::function<void()>& beforeBlock) {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <vector>
 
 #include "frame/frame.h"
 #include "platform/block_layout.h"
@@ -35,8 +34,6 @@ struct ConfigurationEntry {
   unsigned intoCommon;  // Applying bits
   unsigned intoBlock;
 };
-
-const std::vector<ConfigurationEntry>& ConfigurationTable();
 
 // The record into the common settings and the block as `who` takes it;
 // beforeBlock runs between the two.

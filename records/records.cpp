@@ -4,17 +4,12 @@
 #include <concepts>
 #include <type_traits>
 
+#include "basic/basic.h"
 #include "basic/mbf.h"
 
 namespace records {
 
 namespace {
-
-std::string Fit(const std::string& text, std::size_t width) {
-  std::string fitted = text.substr(0, width);
-  fitted.resize(width, ' ');
-  return fitted;
-}
 
 // Takes each field's value out of a record.
 class Reader {
@@ -33,7 +28,7 @@ class Reader {
  private:
   std::string Bytes(const Field& field) const {
     if (field.Offset() >= record_.size()) return std::string(field.width, ' ');
-    return Fit(record_.substr(field.Offset(), field.width), field.width);
+    return basic::LSet(record_.substr(field.Offset(), field.width), field.width);
   }
   const std::string& record_;
 };
@@ -43,7 +38,7 @@ class Writer {
  public:
   explicit Writer(std::size_t fieldsLength) : image_(fieldsLength, ' ') {}
   void operator()(const Field& field, const std::string& text) {
-    Put(field, Fit(text, field.width));
+    Put(field, basic::LSet(text, field.width));
   }
   void operator()(const Field& field, const int16_t& value) { Put(field, basic::Mki(value)); }
   template <std::size_t N>
@@ -212,7 +207,7 @@ char CompanyRecord::ResourceDrive() const {
 
 std::string CompanyRecord::AppliedDrives(char utDataDrive) const {
   char fallback = IsDriveLetter(NetworkLockingDrive()) ? NetworkLockingDrive() : utDataDrive;
-  std::string applied = Fit(drives, company::kDrives.width);
+  std::string applied = basic::LSet(drives, company::kDrives.width);
   for (char& c : applied)
     if (!IsDriveLetter(c)) c = fallback;
   return applied;
@@ -278,8 +273,8 @@ std::string QueryToolOptionsRecord::Pack(std::size_t length) const {
 
 bool PasswordRecord::IsUnlocked(int slot) const {
   if (slot < 0 || slot >= password::kSlots) return false;
-  return Fit(slots[static_cast<std::size_t>(slot)], password::kSlotWidth) ==
-         Fit(password::kNoLock, password::kSlotWidth);
+  return basic::LSet(slots[static_cast<std::size_t>(slot)], password::kSlotWidth) ==
+         basic::LSet(password::kNoLock, password::kSlotWidth);
 }
 
 PasswordRecord PasswordRecord::Unpack(const std::string& record) {
@@ -299,7 +294,7 @@ std::string CurrentCompanyRecord::Pack(std::size_t length) const {
 }
 
 std::string SecurityRecord::Key(const std::string& command, int16_t itemNumber) {
-  return Fit(command, security::kProgramName.width) + basic::Mki(itemNumber);
+  return basic::LSet(command, security::kProgramName.width) + basic::Mki(itemNumber);
 }
 
 SecurityRecord SecurityRecord::Unpack(const std::string& record) {

@@ -31,12 +31,6 @@ void PutWord(Text& record, std::size_t at, unsigned value) {
   record.replace(at, 2, basic::Mki(static_cast<int16_t>(value)));
 }
 
-Text Padded(const Text& text, std::size_t n) {
-  Text out = text.substr(0, n);
-  out.resize(n, ' ');
-  return out;
-}
-
 Geometry ReadGeometry(const Text& record) {
   return {static_cast<int>(Byte(record, kGeometry)), static_cast<int>(Byte(record, kGeometry + 1)),
           static_cast<int>(Byte(record, kGeometry + 2)),
@@ -98,7 +92,7 @@ bool FieldEntry::ReadsRecord() const {
 }
 
 Text RecordKey(char type, const Text& id) {
-  return Text(1, type) + Padded(id, kIdLength);
+  return Text(1, type) + basic::LSet(id, kIdLength);
 }
 
 bool ParseFieldList(const Text& part, FieldList& list, Text& error) {
@@ -162,13 +156,13 @@ bool ParseLinkRecord(const Text& record, LinkRecord& link, Text& error) {
 bool EncodeLinkRecord(const LinkRecord& link, Text& record, Text& error) {
   Text out(kRecordLength, ' ');
   out.replace(0, 1 + kIdLength, RecordKey(kLinkType, link.zoomId));
-  out.replace(kLinkDefinition, kIdLength, Padded(link.definitionId, kIdLength));
+  out.replace(kLinkDefinition, kIdLength, basic::LSet(link.definitionId, kIdLength));
   if (!WriteGeometry(link.window, out, error)) return false;
   if (link.title.size() > kTitleLength) {
     error = "a title longer than 40 characters";
     return false;
   }
-  out.replace(kLinkTitle, kTitleLength, Padded(link.title, kTitleLength));
+  out.replace(kLinkTitle, kTitleLength, basic::LSet(link.title, kTitleLength));
   record = std::move(out);
   return true;
 }
@@ -213,9 +207,9 @@ bool EncodeDefinitionRecord(const DefinitionRecord& d, Text& record, Text& error
                                           : "a data file name longer than 12 characters";
     return false;
   }
-  out.replace(kDefinitionTitle, kTitleLength, Padded(d.title, kTitleLength));
+  out.replace(kDefinitionTitle, kTitleLength, basic::LSet(d.title, kTitleLength));
   if (!WriteGeometry(d.window, out, error)) return false;
-  out.replace(kDataFile, kDataFileLength, Padded(d.dataFile, kDataFileLength));
+  out.replace(kDataFile, kDataFileLength, basic::LSet(d.dataFile, kDataFileLength));
   if (d.keyNumber < 0 || d.keyNumber > static_cast<int>(kMaxByte) || d.flags < 0 ||
       d.flags > static_cast<int>(kMaxByte)) {
     error = "a key number or flags outside 0-255";
@@ -317,7 +311,7 @@ Text EntryText(const FieldEntry& entry, const Text& record, const Text& position
     case kind::kLiteral:
       return entry.text;
     case kind::kPosition:
-      return Padded(position, 4);
+      return basic::LSet(position, 4);
     default:
       return {};
   }

@@ -103,13 +103,16 @@ TEST_F(MacroKill, AKillAtAnyStepLeavesEveryMacroWholeAndOneCopyOfAMovedOne) {
       const bool wasCut = cut.output.find("signal 9") != std::string::npos;
 
       bool kept = false;
+      int copies = 0;  // of the macro moved: a global macro it overwrites is no copy
       for (const auto& [name, allowed] : c.files) {
         if (!fs::exists(kst_.Root() / name)) continue;
         const std::string now = kst_.ReadFile(name);
         EXPECT_TRUE(allowed.count(now)) << name << " holds " << now.size() << " bytes";
         for (const char* k : c.kept) kept |= name == std::string(k) && allowed.count(now);
+        copies += now != kGlobal ? 1 : 0;
       }
       EXPECT_TRUE(kept);
+      EXPECT_EQ(copies, 1) << "the macro is under one name at every moment";
       ExpectNoBlankEntry(trace);
       // The next recorder clears what the killed one left half-made.
       RunResult next = kst_.Run("<Esc>", SplitWords(kRecorder));
