@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -80,8 +81,10 @@ void OnSignal(int signo) {
 // it goes with the process, whatever ends it). A launcher that starts removes
 // the directories of its own naming, of its own Unix user, whose lock it can
 // take: their launchers no longer run. A directory without a lock file is
-// left alone: its launcher may be making it still.
+// left alone while its launcher may be making it still; one that has had none
+// for an hour was left by a launcher killed while it made it.
 constexpr const char* kSessionPrefix = "kst-";
+constexpr std::time_t kLocklessAge = 3600;
 constexpr const char* kLockName = "/lock";
 std::string sessionDirectory;
 int sessionLock = -1;
@@ -121,7 +124,11 @@ void RemoveDeadSessions(const std::string& base) {
       continue;
     const std::string lock = path + kLockName;
     int fd = open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
+    if (fd < 0) {
+      if (errno == ENOENT && st.st_mtime < std::time(nullptr) - kLocklessAge)
+        fs::remove_all(path, ec);
+      continue;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && SameInode(fd, lock)) fs::remove_all(path, ec);
     close(fd);
   }
@@ -148,6 +155,8 @@ class SessionFiles {
         sessionDirectory = pattern;  // mkdtemp makes it mode 0700
       } else if (fd >= 0) {
         close(fd);
+      } else {
+        fs::remove_all(pattern, ec);  // no lock file: nobody could ever tell it is ours
       }
     }
     if (sessionLock < 0) {

@@ -419,6 +419,10 @@ TEST(Launcher, AStartRemovesTheSessionDirectoriesOfLaunchersThatNoLongerRun) {
 
   const fs::path unlocked = runtime.Make("kst-Ab12Cd", true);
   const fs::path beingMade = runtime.Make("kst-Ef34Gh", false);
+  // Left without its lock file by a launcher killed while it made it.
+  const fs::path leftUnmade = runtime.Make("kst-Mn78Op", false);
+  const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  fs::last_write_time(leftUnmade, twoHoursAgo);
   const fs::path otherName = runtime.Make("kst-toolong1", true);
   fs::path otherUser;
   if (geteuid() == 0) {
@@ -431,6 +435,7 @@ TEST(Launcher, AStartRemovesTheSessionDirectoriesOfLaunchersThatNoLongerRun) {
   EXPECT_FALSE(fs::exists(unlocked));
   EXPECT_TRUE(fs::exists(runningMemory));
   EXPECT_TRUE(fs::exists(beingMade));
+  EXPECT_FALSE(fs::exists(leftUnmade));
   EXPECT_TRUE(fs::exists(otherName));
   if (!otherUser.empty()) {
     EXPECT_TRUE(fs::exists(otherUser));
