@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/companion.h"
 #include "platform/recman/status.h"
 
 namespace plat::recman {
@@ -39,18 +40,6 @@ bool SameFile(int fd, const std::string& path) {
          held.st_ino == named.st_ino;
 }
 
-// Gives a companion the permissions and owner of its data file, as SQLite
-// does for its journal: made under this process's umask and user, it would
-// shut out the stations of other users.
-void MatchDataFile(int fd, const struct stat& data) {
-  struct stat held {};
-  if (fstat(fd, &held) != 0) return;
-  if (geteuid() == 0 && (held.st_uid != data.st_uid || held.st_gid != data.st_gid))
-    if (fchown(fd, data.st_uid, data.st_gid) != 0) return;
-  mode_t mode = data.st_mode & 0666;
-  if ((held.st_mode & 07777) != mode) fchmod(fd, mode);  // fails unless ours: then it is as made
-}
-
 }  // namespace
 
 std::string RecordLock::CompanionPath(const std::string& hostPath) {
@@ -76,9 +65,8 @@ int16_t RecordLock::Lock(const std::string& hostPath, uint32_t position) {
   struct stat data {};
   if (stat(hostPath.c_str(), &data) != 0) return status::kFileLocked;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    int fd = open(companion_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, data.st_mode & 0666);
+    int fd = OpenCompanion(companion_, data, O_RDWR | O_CREAT);
     if (fd < 0) return status::kFileLocked;
-    MatchDataFile(fd, data);
     struct flock lock = Range(F_WRLCK, position);
     if (!Request(fd, F_OFD_SETLK, lock)) {
       // Refused by a removal under way (a whole-file lock): try again.

@@ -2,7 +2,7 @@
 // process: open-file-description locks on a companion file beside the data
 // file, one byte per record position. The companion lives only while someone
 // holds a lock, so a directory without locks holds no trace of them. It takes
-// the data file's mode and owner, so that every station that may write the
+// the data file's mode and group, so that every station that may write the
 // data file may lock in it, whichever user runs it.
 #pragma once
 

@@ -1,4 +1,5 @@
 // Two workstations on one file: separate processes, as two sessions are.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/keys.h"
 #include "platform/recman/status.h"
@@ -230,6 +232,61 @@ TEST_F(MultiProcessTest, LocksHoldBetweenStationsOfDifferentUsers) {
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_EQ(Do(*file_, op::kUnlock, data_), 0);
   }
+}
+
+// A station of one user, under umask 077, killed in the middle of a save
+// while it held a record lock and an open mark: a station of another user who
+// may write the file plays the journal back, locks and marks the file, and
+// saves, as if the first had never been there.
+TEST_F(MultiProcessTest, AStationOfAnotherUserTakesOverWhatAKilledOneLeft) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run stations as other users";
+  constexpr uid_t kFirst = 65533, kSecond = 65534;
+  constexpr gid_t kShared = 65532;  // the group of the file, both users' too
+  file_.reset();
+  ASSERT_EQ(chown(dir_.c_str(), 0, kShared), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0770), 0);
+  ASSERT_EQ(chown(path_.c_str(), 0, kShared), 0);
+  ASSERT_EQ(chmod(path_.c_str(), 0660), 0);
+  auto become = [](uid_t user) {
+    gid_t groups[] = {kShared};
+    return setgroups(1, groups) == 0 && setgid(user) == 0 && setuid(user) == 0;
+  };
+  Child first([&](Child& me) {
+    if (!become(kFirst)) return 80;
+    umask(077);
+    dos::OpenMark mark(path_);
+    auto locker = OpenInChild(), saver = OpenInChild();
+    std::string data(16, ' ');
+    if (Do(*locker, op::kGetEqual + op::kNoWaitLock, data, 20) != 0) return 81;
+    if (saver->BeginBulk() != 0 || Insert(*saver, Record(40)) != 0) return 82;
+    me.Send('w');
+    pause();  // killed in the middle of the save
+    return 83;
+  });
+  ASSERT_TRUE(first.Expect('w')) << "exit " << first.Wait();
+  first.Kill();
+  for (const std::string& companion :
+       {dos::JournalOf(path_), (dir_ / ".DATA.lck").string(), dos::OpenMarkFile(path_)}) {
+    struct stat st {};
+    ASSERT_EQ(stat(companion.c_str(), &st), 0) << companion;
+    EXPECT_EQ(st.st_mode & 0777, 0660u) << companion;
+    EXPECT_EQ(st.st_gid, kShared) << companion;
+  }
+  Child second([&](Child&) {
+    if (!become(kSecond)) return 80;
+    {
+      dos::OpenMark mark(path_);
+      if (!dos::IsOpenAnywhere(path_)) return 81;
+    }
+    if (dos::IsOpenAnywhere(path_)) return 82;  // the killed station's mark is gone
+    auto f = OpenInChild();
+    std::string data(16, ' ');
+    if (Do(*f, op::kGetEqual + op::kNoWaitLock, data, 20) != 0) return 83;
+    if (Insert(*f, Record(50)) != 0) return 84;
+    return f->RecordCount() == 4 ? 0 : 85;  // the killed save is undone
+  });
+  EXPECT_EQ(second.Wait(), 0);
+  EXPECT_FALSE(fs::exists(dos::JournalOf(path_)));
 }
 
 TEST_F(MultiProcessTest, AnUpdateAfterAnotherStationsChangeConflicts) {

@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/recman/locks.h"
 #include "platform/recman/status.h"
+#include "platform/recman/vfs.h"
 
 namespace plat::recman {
 namespace {
@@ -159,7 +160,7 @@ class Connection {
   int Open(const std::string& path, int flags) {
     Close();
     // A connection serves one thread: SQLite need not lock it against others.
-    int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, FileLayer());
     if (rc == SQLITE_OK) sqlite3_busy_handler(db_, BusyWait, nullptr);
     return rc;
   }
