@@ -1,10 +1,15 @@
 #include "platform/recman/locks.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include "platform/companion.h"
 #include "platform/recman/status.h"
@@ -116,6 +121,143 @@ bool RecordLock::LockedByOther(const std::string& hostPath, uint32_t position) c
     if (same) return true;
   }
   return false;
+}
+
+// --- the writers' turn ------------------------------------------------------
+
+// Past the engine's lock bytes (its pending byte, reserved byte and shared
+// range, from 1 GiB on), in the page the engine never uses.
+constexpr off_t kTurnByte = 0x40000000 + 512;
+// Interrupts a wait for the turn at the station's time limit.
+const int kWakeSignal = SIGRTMIN + 6;
+
+// One descriptor of each data file for the turns of this process's opens. It
+// stays while any of them has the file open: closing a descriptor of a file
+// drops every lock the process's engine holds in it.
+struct TurnFile {
+  int fd = -1;
+  int users = 0;
+  bool held = false;  // by one of the opens of this process
+};
+
+namespace {
+
+struct Registry {
+  std::mutex guard;
+  pid_t pid = 0;  // a forked process makes descriptors of its own
+  std::map<std::pair<dev_t, ino_t>, TurnFile> files;
+};
+
+Registry& Files() {
+  static Registry registry;
+  return registry;
+}
+
+void Woken(int) {}
+
+// A one-shot timer that interrupts this thread's wait in the kernel.
+class WakeTimer {
+ public:
+  ~WakeTimer() {
+    if (pid_ == getpid()) timer_delete(timer_);
+  }
+  bool Arm(std::chrono::nanoseconds after) {
+    if (pid_ != getpid() && !Make()) return false;
+    struct itimerspec when {};
+    after = std::max(after, std::chrono::nanoseconds(1));
+    when.it_value.tv_sec = static_cast<time_t>(after.count() / 1000000000);
+    when.it_value.tv_nsec = static_cast<long>(after.count() % 1000000000);
+    return timer_settime(timer_, 0, &when, nullptr) == 0;
+  }
+  void Disarm() {
+    struct itimerspec never {};
+    timer_settime(timer_, 0, &never, nullptr);
+  }
+
+ private:
+  bool Make() {
+    static const bool installed = [] {
+      struct sigaction action {};
+      action.sa_handler = Woken;  // without restart: the wait ends with EINTR
+      sigemptyset(&action.sa_mask);
+      return sigaction(kWakeSignal, &action, nullptr) == 0;
+    }();
+    struct sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = kWakeSignal;
+    event._sigev_un._tid = gettid();
+    if (!installed || timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return false;
+    pid_ = getpid();
+    return true;
+  }
+  timer_t timer_{};
+  pid_t pid_ = 0;  // timers are not inherited by a fork
+};
+
+bool SetTurn(int fd, short type, bool wait) {
+  struct flock lock = Range(type, static_cast<uint32_t>(0));
+  lock.l_start = kTurnByte;
+  int rc;
+  do rc = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+  while (rc != 0 && errno == EINTR && !wait);
+  return rc == 0;
+}
+
+}  // namespace
+
+void WriterTurn::Attach(const std::string& hostPath) {
+  struct stat st {};
+  if (shared_ || stat(hostPath.c_str(), &st) != 0) return;
+  int fd = open(hostPath.c_str(), O_RDWR | O_CLOEXEC);
+  Registry& r = Files();
+  std::lock_guard<std::mutex> hold(r.guard);
+  if (r.pid != getpid()) {
+    r.files.clear();  // the parent's: their locks are the parent's too
+    r.pid = getpid();
+  }
+  TurnFile& shared = r.files[{st.st_dev, st.st_ino}];
+  if (shared.users++ == 0)
+    shared.fd = fd;
+  else if (fd >= 0)
+    close(fd);  // no lock of this process's engine is dropped: it holds one open already
+  shared_ = &shared;
+  pid_ = getpid();
+}
+
+WriterTurn::~WriterTurn() {
+  if (!shared_ || pid_ != getpid()) return;  // a fork's copy: the parent's to give
+  Give();
+  Registry& r = Files();
+  std::lock_guard<std::mutex> hold(r.guard);
+  if (--shared_->users == 0) {
+    if (shared_->fd >= 0) close(shared_->fd);
+    for (auto it = r.files.begin(); it != r.files.end(); ++it)
+      if (&it->second == shared_) {
+        r.files.erase(it);
+        break;
+      }
+  }
+}
+
+WriterTurn::Result WriterTurn::Take(std::chrono::nanoseconds limit) {
+  if (held_) return Result::kTaken;
+  if (!shared_ || pid_ != getpid() || shared_->fd < 0 || shared_->held) return Result::kWithout;
+  if (!SetTurn(shared_->fd, F_WRLCK, false)) {
+    thread_local WakeTimer timer;
+    if (!timer.Arm(limit)) return Result::kWithout;
+    bool taken = SetTurn(shared_->fd, F_WRLCK, true);
+    int error = errno;
+    timer.Disarm();
+    if (!taken) return error == EINTR ? Result::kTimedOut : Result::kWithout;
+  }
+  held_ = shared_->held = true;
+  return Result::kTaken;
+}
+
+void WriterTurn::Give() {
+  if (!held_ || pid_ != getpid()) return;
+  SetTurn(shared_->fd, F_UNLCK, false);
+  held_ = shared_->held = false;
 }
 
 }  // namespace plat::recman

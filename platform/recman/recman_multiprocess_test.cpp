@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -331,6 +333,74 @@ TEST_F(MultiProcessTest, StationsWritingAtOnceWaitForEachOther) {
   EXPECT_EQ(one.Wait(), 0);
   EXPECT_EQ(two.Wait(), 0);
   EXPECT_EQ(file_->RecordCount(), 303);
+}
+
+// Whether a lock request on the turn byte of file waits in the kernel's
+// queue (a blocked request in /proc/locks).
+bool TurnWaitedFor(const std::string& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return false;
+  char id[64];
+  std::snprintf(id, sizeof id, ":%lu 1073742336 1073742336", static_cast<unsigned long>(st.st_ino));
+  FILE* locks = std::fopen("/proc/locks", "r");
+  if (!locks) return false;
+  char line[256];
+  bool waiting = false;
+  while (std::fgets(line, sizeof line, locks))
+    waiting = waiting || (std::strstr(line, "->") && std::strstr(line, id));
+  std::fclose(locks);
+  return waiting;
+}
+
+// A station that writes while another holds the file for a bulk load waits
+// for its turn in the kernel, and is served once the load is whole.
+TEST_F(MultiProcessTest, AWriterWaitsForItsTurnInTheKernel) {
+  if (access("/proc/locks", R_OK) != 0) GTEST_SKIP() << "no /proc/locks to see the wait in";
+  Child loader([&](Child& me) {
+    auto f = OpenInChild();
+    if (f->BeginBulk() != 0 || Insert(*f, Record(40)) != 0) return 1;
+    me.Send('b');
+    if (!me.Expect('c')) return 2;
+    return f->EndBulk(true) == 0 ? 0 : 3;
+  });
+  ASSERT_TRUE(loader.Expect('b'));
+  Child writer([&](Child&) {
+    auto f = OpenInChild();
+    return Insert(*f, Record(50)) == 0 ? 0 : 1;
+  });
+  bool queued = false;
+  for (int i = 0; i < 1000 && !queued; ++i) {
+    queued = TurnWaitedFor(path_);
+    if (!queued) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(queued);
+  loader.Send('c');
+  EXPECT_EQ(loader.Wait(), 0);
+  EXPECT_EQ(writer.Wait(), 0);
+  EXPECT_EQ(file_->RecordCount(), 5);
+}
+
+// The wait for a turn ends at its limit: the writer is then told the file
+// is locked.
+TEST_F(MultiProcessTest, AWaitForTheTurnEndsAtItsLimit) {
+  Child holder([&](Child& me) {
+    WriterTurn turn;
+    turn.Attach(path_);
+    if (turn.Take(std::chrono::seconds(1)) != WriterTurn::Result::kTaken) return 1;
+    me.Send('t');
+    return me.Expect('q') ? 0 : 2;
+  });
+  ASSERT_TRUE(holder.Expect('t'));
+  WriterTurn turn;
+  turn.Attach(path_);
+  EXPECT_EQ(turn.Take(std::chrono::milliseconds(50)), WriterTurn::Result::kTimedOut);
+  holder.Send('q');
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(turn.Take(std::chrono::milliseconds(50)), WriterTurn::Result::kTaken);
+  // A second open of the same process writes without one while the first holds it.
+  WriterTurn second;
+  second.Attach(path_);
+  EXPECT_EQ(second.Take(std::chrono::milliseconds(50)), WriterTurn::Result::kWithout);
 }
 
 // Four stations writing at once for three seconds, each on its own records:

@@ -402,6 +402,7 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
     f->readOnly_ = true;
   }
   if (readOnly || sqlite3_db_readonly(f->db_, "main") == 1) f->readOnly_ = true;
+  if (!f->readOnly_) f->turn_.Attach(hostPath);
   storage = std::move(f);
   return status::kOk;
 }
@@ -450,7 +451,9 @@ int16_t Storage::EndBulk(bool commit) {
   int16_t failure = bulkFailure_;
   if (!commit) {
     nextPosition_ = 0;
-    return Run("ROLLBACK");
+    int16_t s = Run("ROLLBACK");
+    turn_.Give();
+    return s;
   }
   return EndWrite(failure);
 }
@@ -540,8 +543,13 @@ int16_t Storage::Run(const char* sql) {
 
 int16_t Storage::BeginWrite() {
   if (bulk_) return status::kOk;
+  // Writers queue for their turn, so that they need not poll for the file.
+  if (turn_.Take(kBusyLimit) == WriterTurn::Result::kTimedOut) return status::kFileLocked;
   int16_t s = Run("BEGIN IMMEDIATE");
-  if (s != status::kOk) return s;
+  if (s != status::kOk) {
+    turn_.Give();
+    return s;
+  }
   // The next position is known from the last write while no other station
   // has written since.
   Query q(Statement("PRAGMA data_version"));
@@ -561,6 +569,7 @@ int16_t Storage::EndWrite(int16_t result) {
     if (sqlite3_get_autocommit(db_) == 0) Run("ROLLBACK");
     nextPosition_ = 0;
   }
+  turn_.Give();
   return result;
 }
 
