@@ -128,6 +128,12 @@ bool RecordLock::LockedByOther(const std::string& hostPath, uint32_t position) c
 // Past the engine's lock bytes (its pending byte, reserved byte and shared
 // range, from 1 GiB on), in the page the engine never uses.
 constexpr off_t kTurnByte = 0x40000000 + 512;
+// The kernel does not queue in order, and a newcomer may take a turn that
+// has just been given up before the stations woken for it run. A station that
+// has waited this long marks itself on the next byte (a shared lock), and
+// newcomers wait while one is marked, so every wait ends soon.
+constexpr off_t kLateByte = kTurnByte + 1;
+constexpr auto kLateAfter = std::chrono::milliseconds(20);
 // Interrupts a wait for the turn at the station's time limit.
 const int kWakeSignal = SIGRTMIN + 6;
 
@@ -194,13 +200,39 @@ class WakeTimer {
   pid_t pid_ = 0;  // timers are not inherited by a fork
 };
 
-bool SetTurn(int fd, short type, bool wait) {
+bool SetByte(int fd, off_t byte, short type, bool wait) {
   struct flock lock = Range(type, static_cast<uint32_t>(0));
-  lock.l_start = kTurnByte;
+  lock.l_start = byte;
   int rc;
   do rc = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
   while (rc != 0 && errno == EINTR && !wait);
   return rc == 0;
+}
+
+bool SetTurn(int fd, short type, bool wait) {
+  return SetByte(fd, kTurnByte, type, wait);
+}
+
+// Whether a station that waited long is marked.
+bool LateOnes(int fd) {
+  struct flock probe = Range(F_WRLCK, static_cast<uint32_t>(0));
+  probe.l_start = kLateByte;
+  return fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// A wait in the kernel for a byte, ended by the timer at until; errno EINTR
+// when it ended so.
+bool WaitFor(int fd, off_t byte, short type, std::chrono::steady_clock::time_point until) {
+  thread_local WakeTimer timer;
+  if (!timer.Arm(until - std::chrono::steady_clock::now())) {
+    errno = ENOTSUP;
+    return false;
+  }
+  bool taken = SetByte(fd, byte, type, true);
+  int error = errno;
+  timer.Disarm();
+  errno = error;
+  return taken;
 }
 
 }  // namespace
@@ -240,16 +272,28 @@ WriterTurn::~WriterTurn() {
 }
 
 WriterTurn::Result WriterTurn::Take(std::chrono::nanoseconds limit) {
+  using Clock = std::chrono::steady_clock;
   if (held_) return Result::kTaken;
   if (!shared_ || pid_ != getpid() || shared_->fd < 0 || shared_->held) return Result::kWithout;
-  if (!SetTurn(shared_->fd, F_WRLCK, false)) {
-    thread_local WakeTimer timer;
-    if (!timer.Arm(limit)) return Result::kWithout;
-    bool taken = SetTurn(shared_->fd, F_WRLCK, true);
-    int error = errno;
-    timer.Disarm();
-    if (!taken) return error == EINTR ? Result::kTimedOut : Result::kWithout;
+  int fd = shared_->fd;
+  auto end = Clock::now() + limit;
+  // A newcomer lets the stations that waited long go first.
+  if (LateOnes(fd)) {
+    if (!WaitFor(fd, kLateByte, F_WRLCK, end))
+      return errno == EINTR ? Result::kTimedOut : Result::kWithout;
+    SetByte(fd, kLateByte, F_UNLCK, false);
   }
+  bool late = false;
+  bool taken = SetTurn(fd, F_WRLCK, false);
+  while (!taken) {
+    auto until = late ? end : std::min(end, Clock::now() + kLateAfter);
+    taken = WaitFor(fd, kTurnByte, F_WRLCK, until);
+    if (taken || errno != EINTR || Clock::now() >= end) break;
+    late = WaitFor(fd, kLateByte, F_RDLCK, end);
+  }
+  int error = errno;
+  if (late) SetByte(fd, kLateByte, F_UNLCK, false);
+  if (!taken) return error == EINTR ? Result::kTimedOut : Result::kWithout;
   held_ = shared_->held = true;
   return Result::kTaken;
 }

@@ -130,6 +130,10 @@ class Query {
 // and a station that sleeps that long keeps losing the file to those that
 // poll; polls a fraction of a millisecond apart, at random, share it out. One
 // wait at a time in a thread, so its start is kept per thread.
+// A writer that commits holds the file against new readers and waits only for
+// those inside to leave, which takes microseconds: it asks again at once.
+thread_local bool committing = false;
+
 int BusyWait(void*, int count) {
   using Clock = std::chrono::steady_clock;
   thread_local Clock::time_point start;
@@ -144,7 +148,10 @@ int BusyWait(void*, int count) {
     }
   }
   if (Clock::now() - start >= kBusyLimit) return 0;
-  std::this_thread::sleep_for(std::chrono::microseconds(50 + random() % 450));
+  if (committing)
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::microseconds(50 + random() % 450));
   return 1;
 }
 
@@ -564,7 +571,11 @@ int16_t Storage::EndWrite(int16_t result) {
     if (result != status::kOk && bulkFailure_ == status::kOk) bulkFailure_ = result;
     return result;
   }
-  if (result == status::kOk) result = Run("COMMIT");
+  if (result == status::kOk) {
+    committing = true;
+    result = Run("COMMIT");
+    committing = false;
+  }
   if (result != status::kOk) {
     if (sqlite3_get_autocommit(db_) == 0) Run("ROLLBACK");
     nextPosition_ = 0;
