@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace plat {
 namespace {
@@ -16,7 +20,33 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The umask, from the process's status: reading it with umask() would change
+// it for a moment under other threads. -1 when it cannot be read.
+int ReadUmask() {
+  FILE* status = std::fopen("/proc/self/status", "re");
+  if (!status) return -1;
+  char line[128];
+  int mask = -1;
+  while (mask < 0 && std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "Umask:", 6) == 0)
+      mask = static_cast<int>(std::strtol(line + 6, nullptr, 8));
+  std::fclose(status);
+  return mask;
+}
+
 }  // namespace
+
+bool PlainMakeFallsShort(const struct stat& data) {
+  static std::atomic<pid_t> readBy = 0;
+  static std::atomic<int> known = -1;
+  if (readBy != getpid()) {
+    known = ReadUmask();
+    readBy = getpid();
+  }
+  int mask = known;
+  if (mask < 0 || (data.st_mode & kModeBits & static_cast<mode_t>(mask)) != 0) return true;
+  return geteuid() != 0 && getegid() != data.st_gid;  // root's: the engine gives the group
+}
 
 void MatchCompanion(int fd, const struct stat& data) {
   struct stat held {};

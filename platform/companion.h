@@ -20,6 +20,12 @@ int OpenCompanion(const std::string& path, const struct stat& data, int flags);
 // false when it is still missing afterwards.
 bool MakeCompanion(const std::string& path, const struct stat& data);
 
+// Whether a file this process made plainly (open with O_CREAT, then the
+// engine's own fchmod) could lack some of the data file's permissions for a
+// moment, or its group: then MakeCompanion makes it first. The umask is read
+// once in a process.
+bool PlainMakeFallsShort(const struct stat& data);
+
 // Gives an open companion that this process owns (or any, run as root) the
 // data file's permissions and group.
 void MatchCompanion(int fd, const struct stat& data);

@@ -16,13 +16,16 @@ sqlite3_vfs* Real() {
 }
 
 // The journal (or write-ahead log) is made here first, with the database's
-// mode and group; the engine then opens it as one that is there. The file
-// objects and every other call are the engine's own.
+// mode and group, where the engine's own making would fall short of them (it
+// gives the database's mode only after the umask's, and the group only as
+// root); the engine then opens it as one that is there. The file objects and
+// every other call are the engine's own.
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   if (name && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) &&
       (flags & SQLITE_OPEN_CREATE)) {
     struct stat data {};
-    if (stat(sqlite3_filename_database(name), &data) == 0) MakeCompanion(name, data);
+    if (stat(sqlite3_filename_database(name), &data) == 0 && PlainMakeFallsShort(data))
+      MakeCompanion(name, data);
   }
   return Real()->xOpen(Real(), name, file, flags, outFlags);
 }
