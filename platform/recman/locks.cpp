@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/companion.h"
@@ -154,9 +155,12 @@ struct Registry {
   std::map<std::pair<dev_t, ino_t>, TurnFile> files;
 };
 
+// Never destroyed: files still open at the process's exit are closed after
+// every static object has gone.
 Registry& Files() {
-  static Registry registry;
-  return registry;
+  alignas(Registry) static unsigned char place[sizeof(Registry)];
+  static Registry* registry = ::new (place) Registry();
+  return *registry;
 }
 
 void Woken(int) {}
