@@ -125,15 +125,17 @@ class Query {
   sqlite3_stmt* s_;
 };
 
-// While another station holds the file: poll again after a short sleep, for
-// ten seconds at most. SQLite's own timeout backs off into sleeps of 100 ms,
-// and a station that sleeps that long keeps losing the file to those that
-// poll; polls a fraction of a millisecond apart, at random, share it out. One
-// wait at a time in a thread, so its start is kept per thread.
 // A writer that commits holds the file against new readers and waits only for
 // those inside to leave, which takes microseconds: it asks again at once.
 thread_local bool committing = false;
+constexpr int kQuickAsks = 1000;  // then it sleeps like the others
 
+// While another station holds the file (writers queue for their turn first,
+// locks.h: what is left is a reader meeting a commit, or a writer without a
+// turn): poll again after a short sleep, for ten seconds at most. SQLite's own timeout backs off
+// into sleeps of 100 ms, and a station that sleeps that long keeps losing the file to those that
+// poll; polls a fraction of a millisecond apart, at random, share it out. One
+// wait at a time in a thread, so its start is kept per thread.
 int BusyWait(void*, int count) {
   using Clock = std::chrono::steady_clock;
   thread_local Clock::time_point start;
@@ -148,7 +150,7 @@ int BusyWait(void*, int count) {
     }
   }
   if (Clock::now() - start >= kBusyLimit) return 0;
-  if (committing)
+  if (committing && count < kQuickAsks)
     std::this_thread::yield();
   else
     std::this_thread::sleep_for(std::chrono::microseconds(50 + random() % 450));
