@@ -249,10 +249,13 @@ int main(int argc, char** argv) {
     std::printf("%8d %12.0f %12.0f %6.2fx %10.3f s %10.3f s%s%s\n", n, mine.perSecond,
                 peer.perSecond, ratio, mine.longest, peer.longest,
                 ratio >= 0.5 && mine.longest <= kLongestGoal ? "" : "  SHORT",
-                mine.failed || peer.failed ? "  FAILED" : "");
+                mine.failed ? "  FAILED" : "");
+    // The peer's busy timeout may give up on a station that waited ten
+    // seconds (SQLITE_BUSY, 5): its count stops there.
     if (mine.failed || peer.failed)
-      std::printf("         a request failed: ours %d, raw %d\n", mine.failed, peer.failed);
-    failed = failed || mine.failed || peer.failed;
+      std::printf("         a request failed: ours status %d, raw code %d\n", mine.failed,
+                  peer.failed);
+    failed = failed || mine.failed;
   }
   std::printf("goal: ratio at least 0.50x, no request of ours over %.1f s\n", kLongestGoal);
   fs::remove_all(dir);
