@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/companion.h"
 #include "platform/dos.h"
 #include "platform/dos_internal.h"
 #include "platform/killpoint.h"
@@ -66,19 +67,6 @@ int ResolveExisting(const internal::DosPath& path, std::string& host) {
   return exists ? kOk : kFileNotFound;
 }
 
-// The companion takes the mode and owner of its file, whatever the umask of the
-// process that made it: every user who may open the file must be able to open
-// the companion to lock it (as SQLite gives a journal its database's mode).
-void MatchFile(int fd, const std::string& hostPath) {
-  struct stat file {
-  }, mark{};
-  if (stat(hostPath.c_str(), &file) != 0 || fstat(fd, &mark) != 0 || mark.st_size != 0) return;
-  const mode_t mode = file.st_mode & 0666;
-  if ((mark.st_mode & 0777) != mode) (void)fchmod(fd, mode);
-  if (geteuid() == 0 && (mark.st_uid != file.st_uid || mark.st_gid != file.st_gid))
-    (void)fchown(fd, file.st_uid, file.st_gid);
-}
-
 }  // namespace
 
 namespace internal {
@@ -107,9 +95,16 @@ std::string OpenMarkFile(const std::string& hostPath) {
 }
 
 OpenMark::OpenMark(const std::string& hostPath) : companion_(OpenMarkFile(hostPath)) {
+  struct stat file {};
+  if (stat(hostPath.c_str(), &file) != 0) {  // not there yet: a mark of this user's
+    file.st_mode = 0666;
+    file.st_uid = geteuid();
+    file.st_gid = getegid();
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = open(companion_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) MatchFile(fd, hostPath);
+    // Every user who may open the file must be able to open the companion to
+    // mark it: it takes the file's mode and group.
+    int fd = OpenCompanion(companion_, file, O_RDWR | O_CREAT);
     if (fd < 0) fd = open(companion_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;  // a directory we may not write: the file goes unmarked
     if (LockCompanion(fd, F_RDLCK, true) && internal::SameFile(fd, companion_)) {

@@ -2,10 +2,13 @@
 // process: open-file-description locks on a companion file beside the data
 // file, one byte per record position. The companion lives only while someone
 // holds a lock, so a directory without locks holds no trace of them. It takes
-// the data file's mode and owner, so that every station that may write the
+// the data file's mode and group, so that every station that may write the
 // data file may lock in it, whichever user runs it.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -40,6 +43,32 @@ class RecordLock {
   bool held_ = false;
   uint32_t position_ = 0;
   std::string companion_;
+};
+
+// The writers' turn in a file: a station takes it before each write and gives
+// it up after, queued in the kernel (an open-file-description lock on a byte
+// of the data file past the engine's own lock bytes), so that stations
+// writing at once are served one after the other instead of polling for the
+// file. It goes with the process that dies holding it. The engine's own locks
+// still keep the file whole; the turn only orders the writers.
+class WriterTurn {
+ public:
+  enum class Result { kTaken, kWithout, kTimedOut };
+  WriterTurn() = default;
+  WriterTurn(const WriterTurn&) = delete;
+  WriterTurn& operator=(const WriterTurn&) = delete;
+  ~WriterTurn();
+  // At the open of the file, for a station that may write it.
+  void Attach(const std::string& hostPath);
+  // Waits for the turn, limit at most. kWithout: no turn to take (none
+  // attached, or another open of this process holds it): write without it.
+  Result Take(std::chrono::nanoseconds limit);
+  void Give();
+
+ private:
+  struct TurnFile* shared_ = nullptr;  // this process's descriptor of the file
+  pid_t pid_ = 0;                      // the process attached: not a fork of it
+  bool held_ = false;
 };
 
 }  // namespace plat::recman

@@ -117,6 +117,8 @@ void TakeRecord(sqlite3_stmt* s, int column, std::string& data) {
 
 constexpr const char* kRawInsert = "INSERT INTO rec(k, name, data) VALUES (?1, ?2, ?3)";
 
+// Each run of a benchmark (each repetition) on files of its own, made anew:
+// the inserts of one run would be duplicates in the next.
 struct Files {
   fs::path dir;
   std::string ours, raw;
@@ -148,11 +150,6 @@ struct Files {
   ~Files() { fs::remove_all(dir); }
 };
 
-Files& Shared() {
-  static Files files;
-  return files;
-}
-
 // One call of the service, as a program makes it.
 int16_t Call(int operation, std::string& key, std::string& data, int keyNumber = 0) {
   int16_t op = static_cast<int16_t>(operation), status = 0,
@@ -164,7 +161,6 @@ int16_t Call(int operation, std::string& key, std::string& data, int keyNumber =
 class Service {
  public:
   Service() {
-    Shared();
     std::string key = std::string("C:\\BENCH") + '\0', data(kRecordLength, ' ');
     Call(rm::op::kOpen, key, data);
   }
@@ -198,8 +194,9 @@ void Pair(benchmark::State& state, int n, const std::function<double(int)>& ours
 }
 
 void BM_GetEqual(benchmark::State& state) {
+  Files files;
   Service service;
-  RawDb raw(Shared().raw);
+  RawDb raw(files.raw);
   sqlite3_stmt* s = raw.Prepare("SELECT data FROM rec WHERE k = ?1");
   std::mt19937 random(1);
   std::string key(30, ' '), data(kRecordLength, ' ');
@@ -229,8 +226,9 @@ void BM_GetEqual(benchmark::State& state) {
 // Along the second key, names with their duplicates: one positioned read for
 // every next record on both sides.
 void BM_ScanNext(benchmark::State& state) {
+  Files files;
   Service service;
-  RawDb raw(Shared().raw);
+  RawDb raw(files.raw);
   sqlite3_stmt* s = raw.Prepare(
       "SELECT name, k, data FROM rec WHERE (name, k) > (?1, ?2) ORDER BY name, k LIMIT 1");
   std::string key(30, ' '), data(kRecordLength, ' ');
@@ -264,8 +262,9 @@ void BM_ScanNext(benchmark::State& state) {
 
 // Single inserts, each its own transaction: odd ids are free.
 void BM_Insert(benchmark::State& state) {
+  Files files;
   Service service;
-  RawDb raw(Shared().raw);
+  RawDb raw(files.raw);
   sqlite3_stmt* s = raw.Prepare(kRawInsert);
   uint32_t ourId = 1, rawId = 1;
   std::string key(30, ' '), data;
@@ -289,8 +288,9 @@ void BM_Insert(benchmark::State& state) {
 
 // A record read by its key and written back changed, as a program edits one.
 void BM_Update(benchmark::State& state) {
+  Files files;
   Service service;
-  RawDb raw(Shared().raw);
+  RawDb raw(files.raw);
   sqlite3_stmt* read = raw.Prepare("SELECT id, data FROM rec WHERE k = ?1");
   sqlite3_stmt* write = raw.Prepare("UPDATE rec SET data = ?1 WHERE id = ?2");
   std::mt19937 random(2);
@@ -331,7 +331,8 @@ void BM_Update(benchmark::State& state) {
 // A new file filled in one transaction, as the tool loads one; the making of
 // the empty file is not timed.
 void BM_BulkLoad(benchmark::State& state) {
-  std::string ours = (Shared().dir / "LOAD").string(), raw = (Shared().dir / "load.db").string();
+  Files files;
+  std::string ours = (files.dir / "LOAD").string(), raw = (files.dir / "load.db").string();
   Pair(
       state, 20000,
       [&](int n) {

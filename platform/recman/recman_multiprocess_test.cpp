@@ -1,4 +1,5 @@
 // Two workstations on one file: separate processes, as two sessions are.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/keys.h"
 #include "platform/recman/status.h"
@@ -233,6 +237,61 @@ TEST_F(MultiProcessTest, LocksHoldBetweenStationsOfDifferentUsers) {
   }
 }
 
+// A station of one user, under umask 077, killed in the middle of a save
+// while it held a record lock and an open mark: a station of another user who
+// may write the file plays the journal back, locks and marks the file, and
+// saves, as if the first had never been there.
+TEST_F(MultiProcessTest, AStationOfAnotherUserTakesOverWhatAKilledOneLeft) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run stations as other users";
+  constexpr uid_t kFirst = 65533, kSecond = 65534;
+  constexpr gid_t kShared = 65532;  // the group of the file, both users' too
+  file_.reset();
+  ASSERT_EQ(chown(dir_.c_str(), 0, kShared), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0770), 0);
+  ASSERT_EQ(chown(path_.c_str(), 0, kShared), 0);
+  ASSERT_EQ(chmod(path_.c_str(), 0660), 0);
+  auto become = [](uid_t user) {
+    gid_t groups[] = {kShared};
+    return setgroups(1, groups) == 0 && setgid(user) == 0 && setuid(user) == 0;
+  };
+  Child first([&](Child& me) {
+    if (!become(kFirst)) return 80;
+    umask(077);
+    dos::OpenMark mark(path_);
+    auto locker = OpenInChild(), saver = OpenInChild();
+    std::string data(16, ' ');
+    if (Do(*locker, op::kGetEqual + op::kNoWaitLock, data, 20) != 0) return 81;
+    if (saver->BeginBulk() != 0 || Insert(*saver, Record(40)) != 0) return 82;
+    me.Send('w');
+    pause();  // killed in the middle of the save
+    return 83;
+  });
+  ASSERT_TRUE(first.Expect('w')) << "exit " << first.Wait();
+  first.Kill();
+  for (const std::string& companion :
+       {dos::JournalOf(path_), (dir_ / ".DATA.lck").string(), dos::OpenMarkFile(path_)}) {
+    struct stat st {};
+    ASSERT_EQ(stat(companion.c_str(), &st), 0) << companion;
+    EXPECT_EQ(st.st_mode & 0777, 0660u) << companion;
+    EXPECT_EQ(st.st_gid, kShared) << companion;
+  }
+  Child second([&](Child&) {
+    if (!become(kSecond)) return 80;
+    {
+      dos::OpenMark mark(path_);
+      if (!dos::IsOpenAnywhere(path_)) return 81;
+    }
+    if (dos::IsOpenAnywhere(path_)) return 82;  // the killed station's mark is gone
+    auto f = OpenInChild();
+    std::string data(16, ' ');
+    if (Do(*f, op::kGetEqual + op::kNoWaitLock, data, 20) != 0) return 83;
+    if (Insert(*f, Record(50)) != 0) return 84;
+    return f->RecordCount() == 4 ? 0 : 85;  // the killed save is undone
+  });
+  EXPECT_EQ(second.Wait(), 0);
+  EXPECT_FALSE(fs::exists(dos::JournalOf(path_)));
+}
+
 TEST_F(MultiProcessTest, AnUpdateAfterAnotherStationsChangeConflicts) {
   ASSERT_EQ(Do(*file_, op::kGetEqual, data_, 30), 0);
   Child child([&](Child&) {
@@ -275,6 +334,74 @@ TEST_F(MultiProcessTest, StationsWritingAtOnceWaitForEachOther) {
   EXPECT_EQ(one.Wait(), 0);
   EXPECT_EQ(two.Wait(), 0);
   EXPECT_EQ(file_->RecordCount(), 303);
+}
+
+// Whether a lock request on the turn byte of file waits in the kernel's
+// queue (a blocked request in /proc/locks).
+bool TurnWaitedFor(const std::string& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return false;
+  char id[64];
+  std::snprintf(id, sizeof id, ":%lu 1073742336 1073742336", static_cast<unsigned long>(st.st_ino));
+  FILE* locks = std::fopen("/proc/locks", "r");
+  if (!locks) return false;
+  char line[256];
+  bool waiting = false;
+  while (std::fgets(line, sizeof line, locks))
+    waiting = waiting || (std::strstr(line, "->") && std::strstr(line, id));
+  std::fclose(locks);
+  return waiting;
+}
+
+// A station that writes while another holds the file for a bulk load waits
+// for its turn in the kernel, and is served once the load is whole.
+TEST_F(MultiProcessTest, AWriterWaitsForItsTurnInTheKernel) {
+  if (access("/proc/locks", R_OK) != 0) GTEST_SKIP() << "no /proc/locks to see the wait in";
+  Child loader([&](Child& me) {
+    auto f = OpenInChild();
+    if (f->BeginBulk() != 0 || Insert(*f, Record(40)) != 0) return 1;
+    me.Send('b');
+    if (!me.Expect('c')) return 2;
+    return f->EndBulk(true) == 0 ? 0 : 3;
+  });
+  ASSERT_TRUE(loader.Expect('b'));
+  Child writer([&](Child&) {
+    auto f = OpenInChild();
+    return Insert(*f, Record(50)) == 0 ? 0 : 1;
+  });
+  bool queued = false;
+  for (int i = 0; i < 1000 && !queued; ++i) {
+    queued = TurnWaitedFor(path_);
+    if (!queued) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(queued);
+  loader.Send('c');
+  EXPECT_EQ(loader.Wait(), 0);
+  EXPECT_EQ(writer.Wait(), 0);
+  EXPECT_EQ(file_->RecordCount(), 5);
+}
+
+// The wait for a turn ends at its limit: the writer is then told the file
+// is locked.
+TEST_F(MultiProcessTest, AWaitForTheTurnEndsAtItsLimit) {
+  Child holder([&](Child& me) {
+    WriterTurn turn;
+    turn.Attach(path_);
+    if (turn.Take(std::chrono::seconds(1)) != WriterTurn::Result::kTaken) return 1;
+    me.Send('t');
+    return me.Expect('q') ? 0 : 2;
+  });
+  ASSERT_TRUE(holder.Expect('t'));
+  WriterTurn turn;
+  turn.Attach(path_);
+  EXPECT_EQ(turn.Take(std::chrono::milliseconds(50)), WriterTurn::Result::kTimedOut);
+  holder.Send('q');
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(turn.Take(std::chrono::milliseconds(50)), WriterTurn::Result::kTaken);
+  // A second open of the same process writes without one while the first holds it.
+  WriterTurn second;
+  second.Attach(path_);
+  EXPECT_EQ(second.Take(std::chrono::milliseconds(50)), WriterTurn::Result::kWithout);
 }
 
 // Four stations writing at once for three seconds, each on its own records:

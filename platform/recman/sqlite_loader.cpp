@@ -19,8 +19,8 @@ struct Engine {
 #define KST_ENGINE_FUNCTIONS(X)                                                              \
   X(bind_blob) X(bind_int64) X(bind_null) X(busy_handler) X(busy_timeout) X(clear_bindings) X(close_v2)      \
   X(column_blob) X(column_bytes) X(column_int64) X(column_type) X(db_readonly) X(errcode)    \
-  X(errstr) X(exec) X(finalize) X(free) X(get_autocommit) X(open_v2) X(prepare_v2)           \
-  X(prepare_v3) X(reset) X(step)
+  X(errstr) X(exec) X(filename_database) X(finalize) X(free) X(get_autocommit)    \
+  X(open_v2) X(prepare_v2) X(prepare_v3) X(reset) X(step) X(vfs_find) X(vfs_register)
   // clang-format on
 #define KST_ENGINE_POINTER(name) decltype(&::sqlite3_##name) name = nullptr;
   KST_ENGINE_FUNCTIONS(KST_ENGINE_POINTER)
@@ -127,6 +127,17 @@ int sqlite3_reset(sqlite3_stmt* s) {
 }
 int sqlite3_step(sqlite3_stmt* s) {
   return Loaded().step(s);
+}
+const char* sqlite3_filename_database(sqlite3_filename name) {
+  return Loaded().filename_database(name);
+}
+// The file layer is looked up as a database is first opened: the engine is
+// loaded then.
+sqlite3_vfs* sqlite3_vfs_find(const char* name) {
+  return Loaded().loaded ? Loaded().vfs_find(name) : nullptr;
+}
+int sqlite3_vfs_register(sqlite3_vfs* vfs, int makeDefault) {
+  return Loaded().loaded ? Loaded().vfs_register(vfs, makeDefault) : SQLITE_ERROR;
 }
 
 }  // extern "C"

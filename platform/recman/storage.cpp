@@ -14,6 +14,7 @@
 #include "platform/recman/locks.h"
 #include "platform/recman/owner.h"
 #include "platform/recman/status.h"
+#include "platform/recman/vfs.h"
 
 namespace plat::recman {
 namespace {
@@ -124,9 +125,15 @@ class Query {
   sqlite3_stmt* s_;
 };
 
-// While another station holds the file: poll again after a short sleep, for
-// ten seconds at most. SQLite's own timeout backs off into sleeps of 100 ms,
-// and a station that sleeps that long keeps losing the file to those that
+// A writer that commits holds the file against new readers and waits only for
+// those inside to leave, which takes microseconds: it asks again at once.
+thread_local bool committing = false;
+constexpr int kQuickAsks = 1000;  // then it sleeps like the others
+
+// While another station holds the file (writers queue for their turn first,
+// locks.h: what is left is a reader meeting a commit, or a writer without a
+// turn): poll again after a short sleep, for ten seconds at most. SQLite's own timeout backs off
+// into sleeps of 100 ms, and a station that sleeps that long keeps losing the file to those that
 // poll; polls a fraction of a millisecond apart, at random, share it out. One
 // wait at a time in a thread, so its start is kept per thread.
 int BusyWait(void*, int count) {
@@ -143,7 +150,10 @@ int BusyWait(void*, int count) {
     }
   }
   if (Clock::now() - start >= kBusyLimit) return 0;
-  std::this_thread::sleep_for(std::chrono::microseconds(50 + random() % 450));
+  if (committing && count < kQuickAsks)
+    std::this_thread::yield();
+  else
+    std::this_thread::sleep_for(std::chrono::microseconds(50 + random() % 450));
   return 1;
 }
 
@@ -159,7 +169,7 @@ class Connection {
   int Open(const std::string& path, int flags) {
     Close();
     // A connection serves one thread: SQLite need not lock it against others.
-    int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, FileLayer());
     if (rc == SQLITE_OK) sqlite3_busy_handler(db_, BusyWait, nullptr);
     return rc;
   }
@@ -375,6 +385,7 @@ int16_t Storage::Open(const std::string& hostPath, bool readOnly, const std::str
     f->readOnly_ = true;
   }
   if (readOnly || sqlite3_db_readonly(f->db_, "main") == 1) f->readOnly_ = true;
+  if (!f->readOnly_) f->turn_.Attach(hostPath);
   // A hash of other limits (the slow ones of older files) is made anew under
   // the name just proven; should the file be busy, a later open does it.
   if (f->hasOwner_ && !administrator && !f->readOnly_ && OwnerNeedsRehash(ownerHash))
@@ -427,7 +438,9 @@ int16_t Storage::EndBulk(bool commit) {
   int16_t failure = bulkFailure_;
   if (!commit) {
     nextPosition_ = 0;
-    return Run("ROLLBACK");
+    int16_t s = Run("ROLLBACK");
+    turn_.Give();
+    return s;
   }
   return EndWrite(failure);
 }
@@ -445,7 +458,9 @@ int16_t Storage::EndTransaction(bool commit) {
   transaction_ = false;
   if (!commit) {
     nextPosition_ = 0;
-    return Run("ROLLBACK");
+    int16_t s = Run("ROLLBACK");
+    turn_.Give();
+    return s;
   }
   return EndWrite(status::kOk);
 }
@@ -538,8 +553,13 @@ int16_t Storage::Run(const char* sql) {
 int16_t Storage::BeginWrite() {
   if (bulk_) return status::kOk;
   if (transaction_) return Run("SAVEPOINT write");
+  // Writers queue for their turn, so that they need not poll for the file.
+  if (turn_.Take(kBusyLimit) == WriterTurn::Result::kTimedOut) return status::kFileLocked;
   int16_t s = Run("BEGIN IMMEDIATE");
-  if (s != status::kOk) return s;
+  if (s != status::kOk) {
+    turn_.Give();
+    return s;
+  }
   // The next position is known from the last write while no other station
   // has written since.
   Query q(Statement("PRAGMA data_version"));
@@ -562,11 +582,16 @@ int16_t Storage::EndWrite(int16_t result) {
     Run("RELEASE write");
     return result;
   }
-  if (result == status::kOk) result = Run("COMMIT");
+  if (result == status::kOk) {
+    committing = true;
+    result = Run("COMMIT");
+    committing = false;
+  }
   if (result != status::kOk) {
     if (sqlite3_get_autocommit(db_) == 0) Run("ROLLBACK");
     nextPosition_ = 0;
   }
+  turn_.Give();
   return result;
 }
 

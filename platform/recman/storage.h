@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/recman/keys.h"
+#include "platform/recman/locks.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -157,6 +158,7 @@ class Storage {
   // data version (other stations' commits) stays as it was.
   int64_t nextPosition_ = 0;
   int64_t dataVersion_ = -1;
+  WriterTurn turn_;  // after the database: given up and let go once it is closed
 };
 
 }  // namespace plat::recman
