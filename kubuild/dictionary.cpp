@@ -10,12 +10,6 @@
 namespace kubuild {
 namespace {
 
-using rtm::Call;
-using rtm::Rt;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
-namespace fk = rtm::fieldkey;
-
 // The slots: the query tool's dictionary (even) and the master (odd).
 constexpr int kFiles = 10, kMasterFiles = 11, kFields = 12, kMasterFields = 13, kDefaults = 14,
               kMasterDefaults = 15, kIndexes = 16, kMasterIndexes = 17;

@@ -24,12 +24,6 @@
 namespace kubuild {
 namespace {
 
-using rtm::Call;
-using rtm::Rt;
-namespace op = plat::recman::op;
-namespace dos = plat::dos;
-namespace fk = rtm::fieldkey;
-
 constexpr std::size_t kKeyLength = 30;
 constexpr std::size_t kNoteLength = 128;
 constexpr int kFileNotFound = 53;         // BASIC's error of a rename without its file

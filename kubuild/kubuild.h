@@ -8,12 +8,19 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "platform/recman/status.h"
 #include "zoom/zoom.h"
 
 namespace kubuild {
 
 using frame::Text;
+using rtm::Call;
 using rtm::Int;
+using rtm::Rt;
+namespace op = plat::recman::op;
+namespace st = plat::recman::status;
+namespace fk = rtm::fieldkey;
+namespace dos = plat::dos;
 
 struct Application {
   Text name, code;

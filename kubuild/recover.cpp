@@ -11,12 +11,6 @@
 namespace kubuild {
 namespace {
 
-using rtm::Call;
-using rtm::Rt;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
-namespace fk = rtm::fieldkey;
-
 constexpr int kSaveSlot = 3;
 constexpr std::size_t kKeyLength = 30, kStatKey = 64, kStatBuffer = 400;
 

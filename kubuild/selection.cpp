@@ -11,10 +11,6 @@
 namespace kubuild {
 namespace {
 
-using rtm::Call;
-using rtm::Rt;
-namespace fk = rtm::fieldkey;
-
 const Text kEnter = fk::Key(fk::kEnter), kEsc = fk::Key(fk::kEsc);
 
 const Application kApplications[kApplicationRows] = {

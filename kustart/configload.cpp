@@ -1,17 +1,12 @@
 // The user's configuration into the common settings and the environment
 // block, where the run-time module and every later program find it.
 #include "frame/envfields.h"
-#include "platform/recman/status.h"
 #include "kustart/kustart.h"
+#include "platform/recman/status.h"
 #include "records/configapply.h"
 
 namespace kustart {
 namespace {
-
-namespace block = plat::block;
-namespace env = frame::env;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
 
 constexpr int kConfigSlot = 2;
 

@@ -4,9 +4,6 @@
 namespace kustart {
 namespace {
 
-using rtm::Call;
-using rtm::Rt;
-
 constexpr const char* kReady = "Ready to exit Kestrane";
 constexpr const char* kNote = "NOTE: Exiting will release Kestrane's reserved memory.";
 constexpr const char* kKeys = "<Enter>=Return to Kestrane,  <Esc>=Exit Kestrane";

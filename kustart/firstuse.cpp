@@ -1,20 +1,13 @@
 // The user's system files: his directory, the templates copied into it where
 // a file is missing, the security file, and the current company.
 #include "frame/envfields.h"
+#include "kustart/kustart.h"
 #include "platform/dos.h"
 #include "platform/recman/status.h"
-#include "kustart/kustart.h"
 #include "records/records.h"
 
 namespace kustart {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace block = plat::block;
-namespace env = frame::env;
-namespace op = plat::recman::op;
-namespace st = plat::recman::status;
 
 constexpr const char* kTemplates[] = {"UTCONFIG", "UTMC", "UTMCFILE", "UTPASS", "UTPRNTR", "UTSEC"};
 constexpr const char* kSecurityTemplate = "UTSEC";

@@ -9,13 +9,21 @@
 #include <optional>
 #include <string>
 
+#include "frame/envfields.h"
 #include "frame/frame.h"
+#include "platform/recman/status.h"
 
 namespace kustart {
 
 using frame::Int;
 using frame::Real;
 using frame::Text;
+using rtm::Call;
+using rtm::Rt;
+namespace block = plat::block;
+namespace env = frame::env;
+namespace op = plat::recman::op;
+namespace st = plat::recman::status;
 
 constexpr const char* kTitle = "KESTRANE LOGO/DATE";
 constexpr int kContext = 995;

@@ -7,9 +7,6 @@
 namespace kustart {
 namespace {
 
-using rtm::Call;
-using rtm::Rt;
-
 constexpr int kLetterRows = 5, kLetterWidth = 5;
 using Glyph = std::array<const char*, kLetterRows>;
 

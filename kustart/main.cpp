@@ -1,7 +1,7 @@
 // KUSTART: the first program of the suite, and the one the menu shell returns
 // to when the operator leaves its top menu.
-#include "platform/process.h"
 #include "kustart/kustart.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
   kustart::Start s;

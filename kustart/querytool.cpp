@@ -1,16 +1,11 @@
 // The query tool's per-user configuration file: its copy in the user's
 // directory names the tool's directory and the current company's data.
 #include "frame/envfields.h"
-#include "platform/dos.h"
 #include "kustart/kustart.h"
+#include "platform/dos.h"
 
 namespace kustart {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace block = plat::block;
-namespace env = frame::env;
 
 constexpr std::size_t kRecordLength = 767;
 constexpr std::size_t kToolFields[] = {0x073, 0x0B3};

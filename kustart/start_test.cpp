@@ -1,8 +1,8 @@
 // The start-up program's rules that need no session: the processing date
 // text, the dates an operator may type, and the command-line switches.
-#include "kustart/kustart.h"
-
 #include <gtest/gtest.h>
+
+#include "kustart/kustart.h"
 
 namespace kustart {
 namespace {

@@ -4,17 +4,12 @@
 
 #include "basic/basic.h"
 #include "frame/envfields.h"
+#include "kustart/kustart.h"
 #include "platform/clock.h"
 #include "platform/recman/status.h"
-#include "kustart/kustart.h"
 
 namespace kustart {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
-namespace block = plat::block;
-namespace env = frame::env;
 
 constexpr const char* kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
 constexpr const char* kDateCaption = "  PROCESSING DATE  ";

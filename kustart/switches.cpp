@@ -1,15 +1,12 @@
 // The switches of the command line: colours, company, a start-up macro and
 // the applications the menu is driven to by played keys.
 #include "basic/basic.h"
+#include "kustart/kustart.h"
 #include "platform/dos.h"
 #include "platform/process.h"
-#include "kustart/kustart.h"
 
 namespace kustart {
 namespace {
-
-using rtm::Call;
-using rtm::Rt;
 
 constexpr const char* kColourSwitches[6] = {"/F:", "/B:", "/H:", "/N:", "/I:", "/U:"};
 enum { kF, kB, kH, kN, kI, kU };
