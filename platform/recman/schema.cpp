@@ -1,5 +1,4 @@
-// The layout inside a keyed file: its tables, their check at the open, and the
-// making of a file and the tool's reset of its owner.
+// The layout inside a keyed file: its tables and their check, CreateFile and ResetOwner.
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,5 +1,4 @@
-// What the storage layer's files share: the file's marks, SQLite's results as
-// statuses, one use of a statement and a connection.
+// What the storage files share: file marks, SQLite statuses, a statement's use, a connection.
 #pragma once
 
 #include <sqlite3.h>

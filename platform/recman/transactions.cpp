@@ -1,5 +1,4 @@
-// The bounds of the storage layer's writes: each write's transaction and the
-// writers' turn, the bulk load and the station's transactions.
+// The bounds of writes: each write's transaction and turn, the bulk load, a station's transaction.
 #include "platform/recman/locks.h"
 #include "platform/recman/status.h"
 #include "platform/recman/storage.h"

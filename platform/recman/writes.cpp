@@ -1,5 +1,4 @@
-// The storage layer's writes: insert, update and delete of records with their
-// key entries, and the owner.
+// The storage layer's writes: records with their key entries (insert, update, delete), the owner.
 #include "platform/recman/owner.h"
 #include "platform/recman/status.h"
 #include "platform/recman/storage.h"
