@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "basic/basic.h"
 #include "platform/recman/engine.h"
 #include "platform/recman/status.h"
 #include "tests/support/headless_run.h"
@@ -38,10 +39,7 @@ inline std::string Slurp(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline std::string Trim(const std::string& text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
+using basic::RTrim;
 
 // The menu the programs return to: KTFRAME in its place, which ends the run.
 inline void StandInMenu(const Installation& kst) {

@@ -22,7 +22,7 @@ TEST_F(DataInit, InitializesAFileFromItsTemplate) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const Screen& caution = r["caution"];
   EXPECT_EQ(caution.Text(13, 36, 8), "CAUTION:") << caution.Show();
-  EXPECT_EQ(Trim(caution.Row(15)),
+  EXPECT_EQ(RTrim(caution.Row(15)),
             "     Initializing files which already contain data will erase that data.");
   EXPECT_NE(caution.Row(2).find("INITIALIZE DATA FILES"), std::string::npos);
   EXPECT_NE(caution.Row(25).find("<Enter>=Continue,  <Esc>=Return to Menu"), std::string::npos);
@@ -66,7 +66,7 @@ TEST_F(DataInit, AMissingTemplateFailsAndKeepsTheOldFile) {
   const std::string before = Slurp(Data("ARINV"));
   RunResult r = Build("<Enter><Enter><Down><Enter><Enter><Dump:failed><Esc>");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  const std::string row = Trim(r["failed"].Row(13));
+  const std::string row = RTrim(r["failed"].Row(13));
   EXPECT_NE(
       row.find("Init Failed: Source=C:\\KST\\DATA\\ARINV, Dest=C:\\KST\\ACME\\ARINV, Status= 2"),
       std::string::npos)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "basic/basic.h"
 #include "platform/block_layout.h"
 #include "platform/dos.h"
 #include "platform/session.h"
@@ -46,10 +47,7 @@ inline std::string Lines(int count, const std::string& end, int from = 0) {
   return text;
 }
 
-inline std::string Trim(const std::string& text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? "" : text.substr(0, end + 1);
-}
+using basic::RTrim;
 
 class Viewer : public testing::Test {
  protected:

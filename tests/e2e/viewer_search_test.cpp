@@ -26,7 +26,7 @@ TEST_F(Viewer, SearchHighlightsAndFindsTheNextMatch) {
   EXPECT_EQ(r["prompt"].Attr(25, 1), kReverse);
 
   const Screen& first = r["first"];
-  EXPECT_EQ(Trim(first.Row(4)), "there is abc here and ABC there");
+  EXPECT_EQ(RTrim(first.Row(4)), "there is abc here and ABC there");
   EXPECT_EQ(first.Attr(4, 10), kHigh);
   EXPECT_EQ(first.Attr(4, 12), kHigh);
   EXPECT_EQ(first.Attr(4, 13), kNormal);
@@ -35,13 +35,13 @@ TEST_F(Viewer, SearchHighlightsAndFindsTheNextMatch) {
 
   EXPECT_EQ(r["again"].Text(25, 13, 3), "ABC");  // the text is offered again
   const Screen& second = r["second"];
-  EXPECT_EQ(Trim(second.Row(4)), "there is abc here and ABC there");
+  EXPECT_EQ(RTrim(second.Row(4)), "there is abc here and ABC there");
   EXPECT_EQ(second.Attr(4, 10), kNormal);
   EXPECT_EQ(second.Attr(4, 23), kHigh);  // the second match, where it is
   EXPECT_EQ(second.Attr(4, 25), kHigh);
 
   const Screen& third = r["third"];
-  EXPECT_EQ(Trim(third.Row(4)), "last Abc");
+  EXPECT_EQ(RTrim(third.Row(4)), "last Abc");
   EXPECT_EQ(third.Attr(4, 6), kHigh);
   EXPECT_EQ(Beeps(r), 0);
 }
@@ -68,8 +68,8 @@ TEST_F(Viewer, FindNextAfterAJumpStartsAtTheNewTop) {
                     "Fab<Enter><Wait:50><F3><Wait:50><F3><Wait:50><Dump:third>"
                     "<Ctrl-Home><F3><Wait:50><Dump:after><Esc>");
   ASSERT_FALSE(r["third"].Empty()) << r.output;
-  EXPECT_EQ(Trim(r["third"].Row(4)), "xxxxxxxxxxxx ab");
-  EXPECT_EQ(Trim(r["after"].Row(4)), "ab and ab");
+  EXPECT_EQ(RTrim(r["third"].Row(4)), "xxxxxxxxxxxx ab");
+  EXPECT_EQ(RTrim(r["after"].Row(4)), "ab and ab");
   EXPECT_EQ(r["after"].Attr(4, 1), kNormal);
   EXPECT_EQ(r["after"].Attr(4, 8), kHigh);
   EXPECT_EQ(r["after"].Attr(4, 9), kHigh);
@@ -79,7 +79,7 @@ TEST_F(Viewer, NewTextStartsAtTheFileStartAndBackspaceEdits) {
   Write("ab.txt", "A first\r\n" + Lines(100, "\r\n") + "AB second\r\n");
   ViewerRun r = Run({"ab.txt"}, "<Ctrl-End>FAB<Bksp><Enter><Wait:200><Dump:found><Esc>");
   ASSERT_FALSE(r["found"].Empty()) << r.output;
-  EXPECT_EQ(Trim(r["found"].Row(4)), "A first");
+  EXPECT_EQ(RTrim(r["found"].Row(4)), "A first");
   EXPECT_EQ(r["found"].Attr(4, 1), kHigh);
   EXPECT_EQ(r["found"].Attr(4, 2), kNormal);
 }
@@ -92,9 +92,9 @@ TEST_F(Viewer, TextNotFoundPutsThePageBack) {
   const Screen& s = r["nf"];
   ASSERT_FALSE(s.Empty()) << r.output;
   EXPECT_EQ(s.Text(25, 62, 17), "   TEXT NOT FOUND");
-  EXPECT_EQ(Trim(s.Row(4)), "L0060");
+  EXPECT_EQ(RTrim(s.Row(4)), "L0060");
   EXPECT_EQ(Beeps(r), 1);
-  EXPECT_EQ(Trim(r["after"].Row(4)), "L0061");  // paging goes on where it was
+  EXPECT_EQ(RTrim(r["after"].Row(4)), "L0061");  // paging goes on where it was
   EXPECT_EQ(r["after"].Text(25, 65, 14), std::string(14, ' '));
 }
 

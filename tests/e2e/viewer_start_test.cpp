@@ -23,7 +23,7 @@ TEST_F(Viewer, NamePromptForASwitchAlone) {
   EXPECT_EQ(r["prompt"].Text(25, 2, 18), "Enter file name : ");
   EXPECT_EQ(r["typing"].Text(25, 19, 9), "TYPED.TXT");
   EXPECT_EQ(r["page"].Text(2, 30, 22), "VIEWING FILE TYPED.TXT");
-  EXPECT_EQ(Trim(r["page"].Row(4)), "typed text");
+  EXPECT_EQ(RTrim(r["page"].Row(4)), "typed text");
 }
 
 TEST_F(Viewer, EscAtTheNamePromptEndsTheRun) {
@@ -45,7 +45,7 @@ TEST_F(Viewer, LinuxPathAndLowerCaseName) {
   Write("MixedCase.txt", "mixed\n");
   ViewerRun r = Run({(dir_ / "MixedCase.txt").string()}, "<Dump:page><Esc>");
   ASSERT_FALSE(r["page"].Empty()) << r.output;
-  EXPECT_EQ(Trim(r["page"].Row(4)), "mixed");
+  EXPECT_EQ(RTrim(r["page"].Row(4)), "mixed");
   EXPECT_NE(r["page"].Row(2).find("MIXEDCASE.TXT"), std::string::npos);
 }
 
@@ -71,7 +71,7 @@ TEST_F(Viewer, ColoursFromTheEnvironmentBlock) {
   ViewerRun r = Run({"C:\\COL.TXT"}, "<Dump:page><Esc>", memory);
   const Screen& s = r["page"];
   ASSERT_FALSE(s.Empty()) << r.output;
-  EXPECT_EQ(Trim(s.Row(4)), "colour");
+  EXPECT_EQ(RTrim(s.Row(4)), "colour");
   EXPECT_EQ(s.Attr(4, 1), 0x1E);            // normal: yellow on blue
   EXPECT_EQ(s.Attr(1, 1), 0x61);            // reverse
   EXPECT_EQ(s.Attr(24, 1), 0x1B);           // high
@@ -106,7 +106,7 @@ TEST_F(Viewer, RestrictedModeShowsOnlyTheScreenPrint) {
   Write("README", "readme\n");
   fs::path memory = Session({7, 0, 0, 15, 7, 0, 0, 6, 7}, 1);
   ViewerRun shown = Run({"C:\\SCRN.TMP"}, "<Dump:page><Esc>", memory);
-  EXPECT_EQ(Trim(shown["page"].Row(4)), "screen print") << shown.output;
+  EXPECT_EQ(RTrim(shown["page"].Row(4)), "screen print") << shown.output;
   memory = Session({7, 0, 0, 15, 7, 0, 0, 6, 7}, 1);
   ViewerRun refused = Run({"C:\\README"}, "<Dump:page><Esc>", memory);
   EXPECT_EQ(refused.exitCode, 0);

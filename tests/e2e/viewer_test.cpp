@@ -34,10 +34,10 @@ TEST_F(Viewer, FrameTitlePercentAndKeyLine) {
   EXPECT_EQ(s.Attr(24, 1), kHigh);
   EXPECT_EQ(s.Attr(25, 1), kReverse);
   EXPECT_EQ(s.Attr(4, 1), kNormal);
-  EXPECT_EQ(Trim(s.Row(4)), "L0000");
-  EXPECT_EQ(Trim(s.Row(6)), "L0002");
+  EXPECT_EQ(RTrim(s.Row(4)), "L0000");
+  EXPECT_EQ(RTrim(s.Row(6)), "L0002");
   EXPECT_EQ(s.Row(7), kDoubleLine);
-  EXPECT_EQ(Trim(s.Row(8)), "");
+  EXPECT_EQ(RTrim(s.Row(8)), "");
 
   // The normal end: row 25 blank but "WAIT" in the flash inverse attribute.
   const Screen& last = r["last"];
@@ -70,14 +70,14 @@ TEST_F(Viewer, LongTitleIsCutToItsRow) {
 TEST_F(Viewer, TabsAndTheTabSwitch) {
   Write("tabs.txt", "A\tB\n\tC\n");
   ViewerRun eight = Run({"tabs.txt"}, "<Dump:page><Esc>");
-  EXPECT_EQ(Trim(eight["page"].Row(4)), "A        B");
-  EXPECT_EQ(Trim(eight["page"].Row(5)), "        C");
+  EXPECT_EQ(RTrim(eight["page"].Row(4)), "A        B");
+  EXPECT_EQ(RTrim(eight["page"].Row(5)), "        C");
   ViewerRun four = Run({"tabs.txt", "/T4"}, "<Dump:page><Esc>");
-  EXPECT_EQ(Trim(four["page"].Row(4)), "A    B");
+  EXPECT_EQ(RTrim(four["page"].Row(4)), "A    B");
   ViewerRun first = Run({"/T2", "tabs.txt"}, "<Dump:page><Esc>");
-  EXPECT_EQ(Trim(first["page"].Row(5)), "  C");
+  EXPECT_EQ(RTrim(first["page"].Row(5)), "  C");
   ViewerRun zero = Run({"tabs.txt", "/T0"}, "<Dump:page><Esc>");
-  EXPECT_EQ(Trim(zero["page"].Row(4)), "A        B");
+  EXPECT_EQ(RTrim(zero["page"].Row(4)), "A        B");
 }
 
 TEST_F(Viewer, LineEndsOfEveryKindAndCtrlZ) {
@@ -86,7 +86,7 @@ TEST_F(Viewer, LineEndsOfEveryKindAndCtrlZ) {
   const Screen& s = r["page"];
   ASSERT_FALSE(s.Empty()) << r.output;
   const char* rows[] = {"lf", "cr", "crlf", "lfcr", "ctrlz", "", "last"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(Trim(s.Row(4 + i)), rows[i]) << i;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(RTrim(s.Row(4 + i)), rows[i]) << i;
   EXPECT_EQ(s.Row(11), kDoubleLine);
 }
 
@@ -99,8 +99,8 @@ TEST_F(Viewer, LongLinesAndTheHorizontalKeys) {
                     "<Dump:left><Home><Dump:home><Home><Left><Esc>");
   ASSERT_FALSE(r["start"].Empty()) << r.output;
   EXPECT_EQ(r["start"].Row(4), line.substr(0, 80));
-  EXPECT_EQ(Trim(r["start"].Row(5)), line.substr(256));  // the line goes on on the next row
-  EXPECT_EQ(Trim(r["start"].Row(6)), "short");
+  EXPECT_EQ(RTrim(r["start"].Row(5)), line.substr(256));  // the line goes on on the next row
+  EXPECT_EQ(RTrim(r["start"].Row(6)), "short");
   EXPECT_EQ(r["right"].Row(4), line.substr(1, 80));
   EXPECT_EQ(r["end"].Row(4), line.substr(175, 80).substr(0, 81));  // the window stops at 175
   EXPECT_EQ(r["left"].Row(4), line.substr(174, 80));
@@ -124,26 +124,26 @@ TEST_F(Viewer, PagingAcrossBlockBoundaries) {
     keys += "<Esc>";
     ViewerRun r = Run({"big.txt"}, keys);
     ASSERT_FALSE(r["p0"].Empty()) << r.output;
-    EXPECT_EQ(Trim(r["p150"].Row(4)), "L3000") << end.size();
-    EXPECT_EQ(Trim(r["p150"].Row(23)), "L3019");
+    EXPECT_EQ(RTrim(r["p150"].Row(4)), "L3000") << end.size();
+    EXPECT_EQ(RTrim(r["p150"].Row(23)), "L3019");
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3d", 3000 * width * 100 / (6000 * width) + 1);
     EXPECT_EQ(r["p150"].Text(2, 75, 3), percent);
-    EXPECT_EQ(Trim(r["down"].Row(4)), "L3001");
-    EXPECT_EQ(Trim(r["pgup"].Row(4)), "L2981");
-    EXPECT_EQ(Trim(r["up"].Row(4)), "L2980");
-    EXPECT_EQ(Trim(r["home"].Row(4)), "L0000");
+    EXPECT_EQ(RTrim(r["down"].Row(4)), "L3001");
+    EXPECT_EQ(RTrim(r["pgup"].Row(4)), "L2981");
+    EXPECT_EQ(RTrim(r["up"].Row(4)), "L2980");
+    EXPECT_EQ(RTrim(r["home"].Row(4)), "L0000");
     EXPECT_EQ(r["home"].Text(2, 75, 3), "  1");
-    EXPECT_EQ(Trim(r["home1"].Row(4)), "L0020");  // paging goes on from the start
-    EXPECT_EQ(Trim(r["back"].Row(4)), "L0000");   // and back to it
+    EXPECT_EQ(RTrim(r["home1"].Row(4)), "L0020");  // paging goes on from the start
+    EXPECT_EQ(RTrim(r["back"].Row(4)), "L0000");   // and back to it
     if (end == "\r\n") {
-      EXPECT_EQ(Trim(r["end"].Row(4)), "L5980");
-      EXPECT_EQ(Trim(r["end"].Row(23)), "L5999");
+      EXPECT_EQ(RTrim(r["end"].Row(4)), "L5980");
+      EXPECT_EQ(RTrim(r["end"].Row(23)), "L5999");
       EXPECT_EQ(r["end"].Text(2, 75, 3), "100");
-      EXPECT_EQ(Trim(r["enddown"].Row(4)), "L5981");  // down to the last line alone
+      EXPECT_EQ(RTrim(r["enddown"].Row(4)), "L5981");  // down to the last line alone
     } else {
-      EXPECT_EQ(Trim(r["end"].Row(4)), "L5979");
-      EXPECT_EQ(Trim(r["enddown"].Row(23)), "L5999");
+      EXPECT_EQ(RTrim(r["end"].Row(4)), "L5979");
+      EXPECT_EQ(RTrim(r["enddown"].Row(23)), "L5999");
     }
     EXPECT_EQ(Beeps(r), 0);
   }
@@ -153,8 +153,8 @@ TEST_F(Viewer, UpAtTheStartAndPgDnNearTheEndBeep) {
   Write("few.txt", Lines(25, "\r\n"));
   ViewerRun r = Run({"few.txt"}, "<Up><PgUp><PgDn><Dump:moved><PgDn><Dump:stay><Esc>");
   EXPECT_EQ(Beeps(r), 3);
-  EXPECT_EQ(Trim(r["moved"].Row(4)), "L0005");
-  EXPECT_EQ(Trim(r["stay"].Row(4)), "L0005");
+  EXPECT_EQ(RTrim(r["moved"].Row(4)), "L0005");
+  EXPECT_EQ(RTrim(r["stay"].Row(4)), "L0005");
 }
 
 TEST_F(Viewer, FileOfExactlyTwoBlocksShowsNothingPastItsEnd) {
@@ -167,9 +167,9 @@ TEST_F(Viewer, FileOfExactlyTwoBlocksShowsNothingPastItsEnd) {
                     "<Down><Down><Down><Dump:end><Esc>");
   const Screen& s = r["end"];
   ASSERT_FALSE(s.Empty()) << r.output;
-  EXPECT_EQ(Trim(s.Row(4)), std::string(63, static_cast<char>('a' + 255 % 26)));
+  EXPECT_EQ(RTrim(s.Row(4)), std::string(63, static_cast<char>('a' + 255 % 26)));
   EXPECT_EQ(s.Row(5), kDoubleLine);
-  for (int row = 6; row <= 23; ++row) EXPECT_EQ(Trim(s.Row(row)), "") << row;
+  for (int row = 6; row <= 23; ++row) EXPECT_EQ(RTrim(s.Row(row)), "") << row;
 }
 
 // A file of any length is viewed to its end: a sparse file of 5 GiB whose
@@ -190,10 +190,10 @@ TEST_F(Viewer, FileOfFiveGibibytesShowsItsLastLines) {
   ViewerRun r = Run({"huge.txt"}, "<Ctrl-End><Dump:end><Up><Dump:up><Ctrl-Home><Dump:home><Esc>");
   const Screen& end = r["end"];
   ASSERT_FALSE(end.Empty()) << r.output;
-  EXPECT_EQ(Trim(end.Row(4)), "L0010");
-  EXPECT_EQ(Trim(end.Row(23)), "L0029");
+  EXPECT_EQ(RTrim(end.Row(4)), "L0010");
+  EXPECT_EQ(RTrim(end.Row(23)), "L0029");
   EXPECT_EQ(end.Text(2, 75, 3), "100");
-  EXPECT_EQ(Trim(r["up"].Row(4)), "L0009");
+  EXPECT_EQ(RTrim(r["up"].Row(4)), "L0009");
   EXPECT_EQ(r["home"].Text(2, 75, 3), "  1");
   EXPECT_EQ(Beeps(r), 0);
 }
@@ -207,15 +207,15 @@ TEST_F(Viewer, HelpScreen) {
   ASSERT_FALSE(s.Empty()) << r.output;
   EXPECT_EQ(s.Text(2, 31, 20), "FILE VIEWING UTILITY");
   EXPECT_EQ(s.Text(2, 75, 4), "HELP");
-  EXPECT_EQ(Trim(s.Row(25)), std::string(33, ' ') + "Press Any Key");
-  EXPECT_EQ(Trim(s.Row(5)),
+  EXPECT_EQ(RTrim(s.Row(25)), std::string(33, ' ') + "Press Any Key");
+  EXPECT_EQ(RTrim(s.Row(5)),
             "  The following keys allow you to move around the file you are viewing :");
   EXPECT_EQ(s.Text(10, 46, 8), "<Ctrl \x1A>");
   EXPECT_EQ(s.Text(13, 3, 3), "<\x18>");
   EXPECT_EQ(s.Text(14, 46, 3), "<\x1B>");
-  EXPECT_EQ(Trim(s.Row(21)), "  <Esc>       = Exit the viewing program");
+  EXPECT_EQ(RTrim(s.Row(21)), "  <Esc>       = Exit the viewing program");
   EXPECT_EQ(s.Attr(5, 1), kNormal);
-  EXPECT_EQ(Trim(r["back"].Row(4)), "text");
+  EXPECT_EQ(RTrim(r["back"].Row(4)), "text");
   EXPECT_EQ(r["back"].Text(2, 75, 4), "  1%");
   EXPECT_EQ(Beeps(r), 0);
 }
@@ -232,7 +232,7 @@ TEST_F(Viewer, AutoScrollSpeedsPauseAndTurn) {
   ViewerRun r = Run({"auto.txt"}, keys);
   ASSERT_FALSE(r["up"].Empty()) << r.output;
   EXPECT_EQ(r["up"].Text(25, 13, 56), " <Spacebar>=Abort scroll  <->=Speed up  <+>=Slow down   ");
-  auto top = [&](const char* name) { return std::stoi(Trim(r[name].Row(4)).substr(1)); };
+  auto top = [&](const char* name) { return std::stoi(RTrim(r[name].Row(4)).substr(1)); };
   const int up = top("up"), up2 = top("up2");
   EXPECT_LT(up2, up);
   EXPECT_GE(up - up2, 5);  // 2 s at 0.2 s a line, less the polls
@@ -250,7 +250,7 @@ TEST_F(Viewer, AutoScrollSpeedsPauseAndTurn) {
 TEST_F(Viewer, AutoScrollStopsWithABeepAtTheStartAndOnOtherKeys) {
   Write("auto.txt", Lines(100, "\r\n"));
   ViewerRun atStart = Run({"auto.txt"}, "<Down><Down>-<Wait:20><Dump:s><Esc>");
-  EXPECT_EQ(Trim(atStart["s"].Row(4)), "L0000");
+  EXPECT_EQ(RTrim(atStart["s"].Row(4)), "L0000");
   EXPECT_EQ(atStart["s"].Text(25, 22, 37), "<Tab>=Help  <F>=Find text  <Esc>=Exit");
   EXPECT_EQ(Beeps(atStart), 1);
   ViewerRun other = Run({"auto.txt"}, "=<Wait:5>x<Wait:5><Dump:s><Esc>");
