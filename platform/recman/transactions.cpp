@@ -24,10 +24,23 @@ int16_t Storage::BeginWrite() {
   }
   // The next position is known from the last write while no other station
   // has written since.
-  Query q(Statement("PRAGMA data_version"));
-  if (q.Step() != SQLITE_ROW) return LastError();
-  if (q.Int(0) != dataVersion_) nextPosition_ = 0;
-  dataVersion_ = q.Int(0);
+  int64_t version = 0;
+  {
+    Query q(Statement("PRAGMA data_version"));
+    if (q.Step() == SQLITE_ROW)
+      version = q.Int(0);
+    else
+      s = LastError();
+  }
+  if (s != status::kOk) {
+    // Nothing is left open: a bulk load or a station's transaction that fails
+    // to begin holds neither the file nor the writers' turn.
+    Run("ROLLBACK");
+    turn_.Give();
+    return s;
+  }
+  if (version != dataVersion_) nextPosition_ = 0;
+  dataVersion_ = version;
   return status::kOk;
 }
 
