@@ -244,12 +244,12 @@ void ProgramFrame::ExitShell() {
 void ProgramFrame::ChainInPlace(const Text& program) {
   std::string error;
   const Text bytes = EncodeFrameCommon(common);
-  const std::size_t kReserve = plat::FrameCommonCapacity();
-  if (bytes.size() <= kReserve)
+  const std::size_t reserve = plat::FrameCommonCapacity();
+  if (bytes.size() <= reserve)
     plat::ChainTo(program, bytes, error);
   else
     error = "The settings to hand on need " + std::to_string(bytes.size()) + " bytes, more than " +
-            std::to_string(kReserve) + ".";
+            std::to_string(reserve) + ".";
   // The program could not be started here: the launcher is asked for it and
   // reports what keeps it from running.
   Rt().ColourNormal();
