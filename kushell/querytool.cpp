@@ -6,17 +6,18 @@
 #include <fstream>
 
 #include "basic/mbf.h"
-#include "platform/dos.h"
-#include "kushell/masterenv.h"
 #include "kushell/kushell.h"
+#include "kushell/masterenv.h"
+#include "platform/dos.h"
+#include "records/querytoolfile.h"
 #include "records/records.h"
 
 namespace kushell {
 namespace {
 
-constexpr std::size_t kRecordLength = 1024, kVersionLength = 7, kSwitchesLength = 39;
-constexpr std::size_t kIntervals = 0x2FF, kSwitches = 0x3D9;
-constexpr std::size_t kDirectoryFields[] = {0x073, 0x0B3, 0x0F3, 0x133, 0x1C1, 0x201};
+namespace cnf = records::querytool_file;
+using cnf::kSwitchesLength;
+using cnf::kVersionLength;
 constexpr int kOptionsSlot = 16;
 constexpr const char* kDefaultVersion = "cxt2.0";
 
@@ -175,23 +176,21 @@ bool PrepareQueryTool(Shell& s) {
   }
   plat::dos::RandomFile file;
   Text record;
-  int error = file.Open(user, kRecordLength, true);
+  int error = file.Open(user, cnf::kShellRecordLength, true);
   if (error == plat::dos::kOk && file.Read(1, record) != plat::dos::kOk) record.clear();
-  record.resize(kRecordLength, '\0');
+  record.resize(cnf::kShellRecordLength, '\0');
   auto field = [](const Text& text) { return text + Text(1, '\0'); };
-  for (std::size_t at : {kDirectoryFields[0], kDirectoryFields[1]})
-    Put(record, at, field(ToolDirectory(s)));
-  for (std::size_t k = 2; k < 6; ++k)
-    Put(record, kDirectoryFields[k], field(CompanyDataDirectory(s)));
-  if (record.compare(0, kVersionLength, q.versionText) != 0) {
-    Put(record, 0, q.versionText);
+  for (std::size_t at : cnf::kToolDirectories) Put(record, at, field(ToolDirectory(s)));
+  for (std::size_t at : cnf::kCompanyDirectories) Put(record, at, field(CompanyDataDirectory(s)));
+  if (record.compare(cnf::kVersion, kVersionLength, q.versionText) != 0) {
+    Put(record, cnf::kVersion, q.versionText);
     q.copiedOrChanged = true;
   }
   if (q.version >= 4) ReadOptions(s);
   if (q.copiedOrChanged && q.version >= 4) PutFixedBlock(record);
   if (q.optionsRead) {
-    Put(record, kIntervals, q.intervals);
-    Put(record, kSwitches, q.switches);
+    Put(record, cnf::kIntervals, q.intervals);
+    Put(record, cnf::kSwitches, q.switches);
   }
   if (error == plat::dos::kOk) error = file.Write(1, record);
   file.Close();

@@ -3,13 +3,12 @@
 #include "frame/envfields.h"
 #include "kustart/kustart.h"
 #include "platform/dos.h"
+#include "records/querytoolfile.h"
 
 namespace kustart {
 namespace {
 
-constexpr std::size_t kRecordLength = 767;
-constexpr std::size_t kToolFields[] = {0x073, 0x0B3};
-constexpr std::size_t kCompanyFields[] = {0x0F3, 0x133, 0x1C1, 0x201};
+namespace cnf = records::querytool_file;
 constexpr int kQueryToolLine = 1400;
 constexpr int kLoDataDrive = 2 * 12;  // LO's pair in the drive table
 
@@ -44,13 +43,13 @@ void PrepareQueryTool(Start& s) {
   f.fileName = own;
   f.Step(kQueryToolLine, [&] {
     plat::dos::RandomFile file;
-    frame::CheckDos(file.Open(own, kRecordLength, true));
+    frame::CheckDos(file.Open(own, cnf::kStartRecordLength, true));
     Text record;
     // A file shorter than the record reads as NULs.
     if (file.Read(1, record) != plat::dos::kOk) record.clear();
-    record.resize(kRecordLength, '\0');
-    for (std::size_t offset : kToolFields) Put(record, offset, tool);
-    for (std::size_t offset : kCompanyFields) Put(record, offset, data);
+    record.resize(cnf::kStartRecordLength, '\0');
+    for (std::size_t offset : cnf::kToolDirectories) Put(record, offset, tool);
+    for (std::size_t offset : cnf::kCompanyDirectories) Put(record, offset, data);
     frame::CheckDos(file.Write(1, record));
   });
 }
