@@ -48,25 +48,13 @@ void Put(Text& record, std::size_t at, const Text& bytes) {
 
 // The start-up settings written with a new or changed copy.
 void PutFixedBlock(Text& r) {
-  Put(r, 0x33F, Word(1));
-  Put(r, 0x341, Word(2));
-  Put(r, 0x343, Word(1));
-  Put(r, 0x345, Word(0));
-  Put(r, 0x347, Word(1200));
-  Put(r, 0x349, Text(1, '\0'));
-  Put(r, 0x34A, Word(255));
-  Put(r, 0x34C, Word(4));
-  Put(r, 0x34E, Word(100));
-  Put(r, 0x350, Word(0));
-  Put(r, 0x352, Text(1, '\x01'));
-  Put(r, 0x353, Word(60));
-  Put(r, 0x355, Text(8 + 64, '\0'));
-  Put(r, 0x39D, Word(0));
-  Put(r, 0x39F, Text("btrieve") + Text(2, '\0'));
   Text memory = "/p:2048/m:64/f:40";
   memory.resize(40, '\0');
-  Put(r, 0x3A8, memory);
-  Put(r, 0x3D0, Text("xqlp") + Text(5, '\0'));
+  const Text block = Word(1) + Word(2) + Word(1) + Word(0) + Word(1200) + Text(1, '\0') +
+                     Word(255) + Word(4) + Word(100) + Word(0) + Text(1, '\x01') + Word(60) +
+                     Text(8 + 64, '\0') + Word(0) + Text("btrieve") + Text(2, '\0') + memory +
+                     Text("xqlp") + Text(5, '\0');
+  Put(r, cnf::kFixedBlock, block);
 }
 
 void ReadOptions(Shell& s) {

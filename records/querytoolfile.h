@@ -18,6 +18,8 @@ constexpr std::size_t kVersionLength = 7;
 constexpr std::size_t kToolDirectories[] = {0x073, 0x0B3};
 // The current company's data directory, four times.
 constexpr std::size_t kCompanyDirectories[] = {0x0F3, 0x133, 0x1C1, 0x201};
+// The menu's fixed start-up settings: one run of bytes up to the switches.
+constexpr std::size_t kFixedBlock = 0x33F;
 // The menu's: the select and reject intervals (two words) and the SQL switches.
 constexpr std::size_t kIntervals = 0x2FF;
 constexpr std::size_t kSwitches = 0x3D9, kSwitchesLength = 39;
